@@ -1,0 +1,168 @@
+// The gemfall executable: options, data directory, backend choice, main loop.
+#include "App.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "Backend.hpp"
+#include "Engine.hpp"
+#include "Log.hpp"
+#include "Prefs.hpp"
+#include "Script.hpp"
+
+namespace gf {
+
+namespace {
+
+void printHelp(const GameHooks& hooks) {
+  std::printf(
+      "%s %s - a match-3 puzzle game\n"
+      "\n"
+      "usage: gemfall [options]            open the window and play\n"
+      "       gemfall script FILE.json     run the game headless, following a script\n"
+      "       gemfall sim [options]        autoplayer (see gemfall sim --help)\n"
+      "\n"
+      "options:\n"
+      "  --help              show this text\n"
+      "  --version           show the version\n"
+      "  --data-dir DIR      keep progress and settings in DIR (also GEMFALL_DATA_DIR)\n"
+      "  --seed N            seed the random generator (the game is deterministic per seed headless)\n"
+      "  --scene NAME        start in that scene\n"
+      "  --headless          run without a window (fixed 1/60 s frames)\n"
+      "  --frames N          stop after N frames\n"
+      "  --screenshot FILE   draw with a window-less software renderer and write the last frame as PNG\n",
+      hooks.title.c_str(), hooks.version.c_str());
+}
+
+bool parseLong(const char* s, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(s, &end, 10);
+  if (errno != 0 || end == s || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+// Without vsync the loop would spin; keep it near 60 frames per second.
+class FramePacer {
+ public:
+  void pace() {
+    using clock = std::chrono::steady_clock;
+    const auto now = clock::now();
+    const auto target = last_ + std::chrono::microseconds(16667);
+    if (now < target - std::chrono::milliseconds(4)) std::this_thread::sleep_until(target);
+    last_ = clock::now();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+int runGame(const RunOptions& opts, const GameHooks& hooks) {
+  const std::string dataDir = opts.dataDir.empty() ? Prefs::defaultDataDir() : opts.dataDir;
+  Prefs::open(dataDir);
+  Log::setFile(dataDir + "/gemfall.log");
+
+  BackendOptions bo;
+  std::unique_ptr<Backend> backend;
+  const bool headless = opts.headless || !opts.screenshot.empty();
+  if (headless) {
+    bo.draw = !opts.screenshot.empty();
+    backend = makeHeadlessBackend(bo);
+  } else {
+    backend = makeSdlBackend(bo);
+    if (!backend) {
+      std::fprintf(stderr, "gemfall: cannot open a window (try --headless or --screenshot)\n");
+      return 1;
+    }
+  }
+  const std::uint64_t seed = opts.seeded ? opts.seed : (headless ? 1 : std::random_device{}());
+  Engine engine(backend.get(), seed);
+  if (hooks.registerScenes) hooks.registerScenes(engine);
+  const std::string first = opts.scene.empty() ? hooks.firstScene : opts.scene;
+  if (!engine.hasScene(first)) {
+    std::fprintf(stderr, "gemfall: no scene named \"%s\"\n", first.c_str());
+    return 2;
+  }
+  engine.startScene(first);
+  FramePacer pacer;
+  for (long n = 0; opts.frames < 0 || n < opts.frames; ++n) {
+    if (!engine.step()) break;
+    if (!backend->fixedStep()) pacer.pace();
+  }
+  if (!opts.screenshot.empty() && !backend->screenshot(opts.screenshot)) {
+    std::fprintf(stderr, "gemfall: could not write the screenshot %s\n", opts.screenshot.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int runMain(int argc, char** argv, const GameHooks& hooks) {
+  if (argc >= 2 && std::strcmp(argv[1], "script") == 0) {
+    if (argc != 3) {
+      std::fprintf(stderr, "usage: gemfall script FILE.json\n");
+      return 2;
+    }
+    return script::run(argv[2], hooks, std::cout, std::cerr);
+  }
+  if (argc >= 2 && argv[1][0] != '-' && hooks.subcommand) {
+    const int rc = hooks.subcommand(argc - 1, argv + 1);
+    if (rc >= 0) return rc;
+  }
+  RunOptions opts;
+  if (const char* env = std::getenv("GEMFALL_DATA_DIR"); env != nullptr && *env) opts.dataDir = env;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "gemfall: %s needs %s\n", a.c_str(), what);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    long n = 0;
+    if (a == "--help" || a == "-h") {
+      printHelp(hooks);
+      return 0;
+    } else if (a == "--version") {
+      std::printf("gemfall %s\n", hooks.version.c_str());
+      return 0;
+    } else if (a == "--data-dir") {
+      opts.dataDir = value("a directory");
+    } else if (a == "--seed") {
+      if (!parseLong(value("a number"), n)) {
+        std::fprintf(stderr, "gemfall: --seed needs a number\n");
+        return 2;
+      }
+      opts.seed = static_cast<std::uint64_t>(n);
+      opts.seeded = true;
+    } else if (a == "--scene") {
+      opts.scene = value("a scene name");
+    } else if (a == "--headless") {
+      opts.headless = true;
+    } else if (a == "--frames") {
+      if (!parseLong(value("a number"), n) || n < 0) {
+        std::fprintf(stderr, "gemfall: --frames needs a number of frames\n");
+        return 2;
+      }
+      opts.frames = n;
+    } else if (a == "--screenshot") {
+      opts.screenshot = value("a file name");
+    } else {
+      std::fprintf(stderr, "gemfall: unknown option %s (see --help)\n", a.c_str());
+      return 2;
+    }
+  }
+  if (!opts.screenshot.empty() && opts.frames < 0) opts.frames = 1;
+  return runGame(opts, hooks);
+}
+
+}  // namespace gf

@@ -1,0 +1,51 @@
+// What the engine needs of a backend: events and input, a clock, drawing and
+// sound. The headless backend draws nothing (unless asked for a screenshot) and
+// steps a fixed 1/60 s; the SDL2 backend opens the portrait window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Audio.hpp"
+#include "Input.hpp"
+
+namespace gf {
+
+class Engine;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Reads window events into `input` (edges already cleared). False: the user
+  // closed the window.
+  virtual bool pollEvents(InputState& input) = 0;
+  // Unscaled seconds of the frame about to run; fixed backends return 1/60.
+  virtual double frameTime() = 0;
+  virtual bool fixedStep() const = 0;
+  // Draws the engine's scene (no-op when the backend does not draw).
+  virtual void render(Engine& engine) = 0;
+  // Writes the last drawn frame as PNG; false when nothing can be drawn.
+  virtual bool screenshot(const std::string& path) = 0;
+  virtual AudioDevice& audio() = 0;
+  // Opens a link in the system browser.
+  virtual void openUrl(const std::string& url) = 0;
+};
+
+struct BackendOptions {
+  bool draw = false;      // headless: draw with a software renderer (screenshots)
+  int scale = 1;          // headless drawing: pixels per logical pixel
+  bool vsync = true;
+  bool audio = true;
+};
+
+std::unique_ptr<Backend> makeHeadlessBackend(const BackendOptions& opts);
+// Null (with a line on stderr) when no window can be opened.
+std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& opts);
+
+namespace Application {
+// Opens http and https links only; anything else is refused with a log line.
+bool openUrl(const std::string& url);
+void quit();
+}  // namespace Application
+
+}  // namespace gf

@@ -1,0 +1,418 @@
+// The engine: object table, frame phases, stepped tasks, delayed calls,
+// removals and scene loading. See Engine.hpp for the frame order.
+#include "Engine.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+#include <limits>
+
+#include "AnimationSystem.hpp"
+#include "Backend.hpp"
+#include "Camera.hpp"
+#include "Tween.hpp"
+
+namespace gf {
+
+namespace {
+Engine* g_current = nullptr;
+// Game time is summed from float-ish steps; a wait that is due "at" a time must
+// not slip a frame because 27 steps of 1/60 add up to 0.44999999.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+GameObject* resolveObject(ObjectId id) { return g_current ? g_current->resolve(id) : nullptr; }
+
+Engine::Engine(Backend* backend, std::uint64_t seed) : backend_(backend), rng_(seed) {
+  assert(g_current == nullptr && "only one Engine may exist at a time");
+  g_current = this;
+  slots_.push_back({});  // index 0 is never used
+  Camera::main() = Camera{};
+  Tween::clearAll();
+}
+
+Engine::~Engine() {
+  for (auto& t : tasks_) t.handle.destroy();
+  tasks_.clear();
+  invokes_.clear();
+  for (auto& o : objects_)
+    if (!o->removed_) markRemoved(*o);
+  graveyard_.clear();
+  objects_.clear();
+  Tween::clearAll();
+  g_current = nullptr;
+}
+
+Engine& Engine::current() {
+  assert(g_current != nullptr && "no Engine exists: create one before touching scene objects");
+  return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back({});
+  }
+  auto obj = std::make_unique<GameObject>(*this, std::move(name), ObjectId{index, slots_[index].gen});
+  GameObject& ref = *obj;
+  slots_[index].obj = obj.get();
+  objects_.push_back(std::move(obj));
+  if (parent != nullptr) ref.setParent(parent);
+  if (building_ > 0) pendingAwake_.push_back(ref.id());
+  return ref;
+}
+
+GameObject& Engine::instantiate(const Template& t, GameObject* parent) {
+  ++building_;
+  GameObject& root = createObject(t.name + "(Clone)", parent);
+  if (t.build) t.build(root);
+  --building_;
+  if (building_ == 0) finishBuild();
+  return root;
+}
+
+void Engine::finishBuild() {
+  // Wake in creation order; objects created by an awake() wake at once.
+  std::vector<ObjectId> ids;
+  ids.swap(pendingAwake_);
+  for (ObjectId id : ids)
+    if (GameObject* o = resolve(id); o != nullptr && o->activeInHierarchy()) wake(*o);
+}
+
+void Engine::wake(GameObject& obj) {
+  for (std::size_t i = 0; i < obj.behaviours_.size() && !obj.removed_; ++i) {
+    Behaviour* b = obj.behaviours_[i];
+    if (!b->awoken_) {
+      b->awoken_ = true;
+      b->awake();
+    }
+    if (b->enabled_ && !b->enabledFired_ && !obj.removed_ && obj.activeInHierarchy()) {
+      b->enabledFired_ = true;
+      b->onEnable();
+    }
+  }
+}
+
+void Engine::awakeBehaviourIfReady(GameObject& obj, Behaviour& b) {
+  if (building_ > 0 || !obj.activeInHierarchy()) return;
+  if (!b.awoken_) {
+    b.awoken_ = true;
+    b.awake();
+  }
+  if (b.enabled_ && !b.enabledFired_ && obj.activeInHierarchy()) {
+    b.enabledFired_ = true;
+    b.onEnable();
+  }
+}
+
+void Engine::fireEnable(GameObject& obj, bool on) {
+  if (building_ > 0 && on) return;  // the build wakes the tree when it is complete
+  if (on) {
+    wake(obj);
+  } else {
+    for (Behaviour* b : obj.behaviours_)
+      if (b->enabledFired_) {
+        b->enabledFired_ = false;
+        b->onDisable();
+      }
+  }
+  // Children whose own flag is set follow the parent; copy, a callback may re-parent.
+  const std::vector<GameObject*> kids = obj.children_;
+  for (GameObject* ch : kids)
+    if (ch->active_ && !ch->removed_) fireEnable(*ch, on);
+}
+
+void Engine::markRemoved(GameObject& obj) {
+  if (obj.removed_) return;
+  for (Behaviour* b : obj.behaviours_)
+    if (b->enabledFired_) {
+      b->enabledFired_ = false;
+      b->onDisable();
+    }
+  for (Behaviour* b : obj.behaviours_)
+    if (b->awoken_) b->onDestroy();
+  obj.removed_ = true;
+  flushNeeded_ = true;
+  Slot& s = slots_[obj.id_.index];
+  s.obj = nullptr;
+  ++s.gen;  // every Ref to it now reads empty
+  const std::vector<GameObject*> kids = obj.children_;
+  for (GameObject* ch : kids) markRemoved(*ch);
+  if (obj.parent_ != nullptr && !obj.parent_->removed_) obj.parent_->removeChild(&obj);
+}
+
+void Engine::destroy(GameObject* obj) {
+  if (obj != nullptr) markRemoved(*obj);
+}
+
+void Engine::destroy(GameObject* obj, double seconds) {
+  if (obj == nullptr || obj->removed_) return;
+  removals_.push_back({obj->id(), time_.time + seconds});
+}
+
+void Engine::destroyAtEndOfFrame(GameObject* obj) {
+  if (obj == nullptr || obj->removed_) return;
+  removals_.push_back({obj->id(), -1});
+}
+
+GameObject* Engine::find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (!o->removed_ && o->name_ == name && o->activeInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::objects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (const auto& o : objects_)
+    if (!o->removed_) out.push_back(o.get());
+  return out;
+}
+
+std::size_t Engine::objectCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return !o->removed_; }));
+}
+
+GameObject* Engine::resolve(ObjectId id) const {
+  if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+  const Slot& s = slots_[id.index];
+  return s.gen == id.gen ? s.obj : nullptr;
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+  if (obj == nullptr) return;
+  while (obj->parent_ != nullptr) obj = obj->parent_;
+  obj->persistent_ = true;
+}
+
+// ---------------------------------------------------------------- tasks
+
+void Engine::startTask(GameObject& owner, Task task) {
+  Task::Handle h = task.release();
+  if (!h) return;
+  if (owner.removed_) {
+    h.destroy();
+    return;
+  }
+  tasks_.push_back({owner.id(), h});
+  h.resume();  // runs at once up to its first wait
+  if (h.done()) flushNeeded_ = true;
+}
+
+void Engine::noteSuspend(Task::Handle h, bool frameWait, double seconds) {
+  auto& p = h.promise();
+  p.suspendFrame = time_.frame;
+  p.wait = frameWait ? Task::promise_type::Wait::Frame : Task::promise_type::Wait::Seconds;
+  p.wakeAt = time_.time + seconds;
+}
+
+std::size_t Engine::taskCount() const {
+  return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [this](const TaskEntry& e) {
+    return !e.handle.done() && resolve(e.owner) != nullptr;
+  }));
+}
+
+void Engine::runTasks() {
+  // Tasks started during this phase have already run to their first wait in
+  // this frame; the suspendFrame test keeps them (and anything that just waited
+  // a frame) for the next one.
+  for (std::size_t i = 0; i < tasks_.size(); ++i) {
+    const TaskEntry e = tasks_[i];
+    if (e.handle.done() || resolve(e.owner) == nullptr) continue;
+    const auto& p = e.handle.promise();
+    if (p.suspendFrame >= time_.frame) continue;
+    const bool due = p.wait == Task::promise_type::Wait::Frame || time_.time + kTimeEpsilon >= p.wakeAt;
+    if (due) {
+      e.handle.resume();
+      if (e.handle.done()) flushNeeded_ = true;
+    }
+  }
+}
+
+void Engine::invoke(GameObject& owner, std::function<void()> fn, double seconds) {
+  if (owner.removed_) return;
+  invokes_.push_back({owner.id(), time_.time + seconds, std::move(fn)});
+}
+
+void Engine::runInvokes() {
+  std::vector<Delayed> due;
+  auto keep = invokes_.begin();
+  for (auto it = invokes_.begin(); it != invokes_.end(); ++it) {
+    if (resolve(it->owner) == nullptr) continue;
+    if (time_.time + kTimeEpsilon >= it->at)
+      due.push_back(std::move(*it));
+    else
+      *keep++ = std::move(*it);
+  }
+  invokes_.erase(keep, invokes_.end());
+  for (auto& d : due)
+    if (resolve(d.owner) != nullptr) d.fn();
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::runStarts() {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o->removed_ || !o->activeInHierarchy()) continue;
+    for (std::size_t k = 0; k < o->behaviours_.size() && !o->removed_; ++k) {
+      Behaviour* b = o->behaviours_[k];
+      if (b->started_ || !b->enabled_ || !b->awoken_) continue;
+      b->started_ = true;
+      b->start();
+    }
+  }
+}
+
+void Engine::runUpdates() {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o->removed_ || !o->activeInHierarchy()) continue;
+    for (std::size_t k = 0; k < o->behaviours_.size() && !o->removed_; ++k) {
+      Behaviour* b = o->behaviours_[k];
+      if (b->started_ && b->enabled_ && o->activeInHierarchy()) b->update();
+    }
+  }
+}
+
+void Engine::runRemovals() {
+  if (!removals_.empty()) {
+    std::vector<ObjectId> now;
+    auto keep = removals_.begin();
+    for (auto it = removals_.begin(); it != removals_.end(); ++it) {
+      if (resolve(it->obj) == nullptr) continue;
+      if (it->at < 0 || time_.time + kTimeEpsilon >= it->at)
+        now.push_back(it->obj);
+      else
+        *keep++ = *it;
+    }
+    removals_.erase(keep, removals_.end());
+    for (ObjectId id : now) destroy(resolve(id));
+  }
+  if (!flushNeeded_) return;
+  flushNeeded_ = false;
+  // Task frames first: their locals may still point into the objects.
+  auto tk = tasks_.begin();
+  for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
+    if (it->handle.done() || resolve(it->owner) == nullptr)
+      it->handle.destroy();
+    else
+      *tk++ = *it;
+  }
+  tasks_.erase(tk, tasks_.end());
+  auto ok = objects_.begin();
+  for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+    if ((*it)->removed_) {
+      freeSlots_.push_back((*it)->id_.index);
+      graveyard_.push_back(std::move(*it));
+    } else {
+      *ok++ = std::move(*it);
+    }
+  }
+  objects_.erase(ok, objects_.end());
+  graveyard_.clear();
+}
+
+void Engine::unloadScene() {
+  for (auto& o : objects_)
+    if (!o->removed_ && o->parent_ == nullptr && !o->persistent_) markRemoved(*o);
+  removals_.clear();
+  runRemovals();
+  Camera::main() = Camera{};
+}
+
+void Engine::registerScene(std::string name, std::function<void()> build) {
+  scenes_[std::move(name)] = std::move(build);
+}
+
+bool Engine::hasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+
+void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
+
+void Engine::startScene(const std::string& name) {
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    std::fprintf(stderr, "gemfall: no scene named \"%s\"\n", name.c_str());
+    return;
+  }
+  unloadScene();
+  sceneName_ = name;
+  ++building_;
+  it->second();
+  --building_;
+  if (building_ == 0) finishBuild();
+}
+
+bool Engine::step() {
+  if (quit_) return false;
+  // 1. time
+  const double dt = backend_ ? backend_->frameTime() : 1.0 / 60.0;
+  const bool fixed = backend_ ? backend_->fixedStep() : true;
+  time_.frameTime = dt;
+  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
+  if (fixed || time_.frame == 0)
+    time_.smoothDeltaTime = time_.deltaTime;
+  else
+    time_.smoothDeltaTime = time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
+  if (time_.timeScale == 0) time_.smoothDeltaTime = 0;  // a frozen game moves nothing
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += dt;
+  ++time_.frame;
+  // 2. input
+  if (backend_ != nullptr && !inputOverride_) {
+    input_.clearEdges();
+    if (!backend_->pollEvents(input_)) quit_ = true;
+  }
+  // 3-7. behaviours, tasks, delayed calls, animation
+  runStarts();
+  runUpdates();
+  runTasks();
+  runInvokes();
+  advanceAnimations(*this, time_.deltaTime);
+  Tween::advanceAll(time_.deltaTime);
+  // 8. removals
+  runRemovals();
+  // 9. scene
+  if (pendingScene_) {
+    const std::string next = *pendingScene_;
+    pendingScene_.reset();
+    startScene(next);
+  }
+  if (frameHook_) frameHook_();
+  // 10. render
+  if (backend_ != nullptr) backend_->render(*this);
+  if (inputOverride_) input_.clearEdges();
+  return !quit_;
+}
+
+// ---------------------------------------------------------------- random
+
+void Engine::seed(std::uint64_t s) { rng_.seed(s); }
+
+int Engine::randomRange(int min, int max) {
+  if (max <= min) return min;
+  // Rejection sampling keeps every value equally likely and the sequence the
+  // same on every platform (std distributions are implementation-defined).
+  const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
+                              std::numeric_limits<std::uint64_t>::max() % range;
+  std::uint64_t x = rng_();
+  while (x >= limit) x = rng_();
+  return static_cast<int>(min + static_cast<std::int64_t>(x % range));
+}
+
+float Engine::randomRange(float min, float max) {
+  const double u = static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
+  return static_cast<float>(min + (max - min) * u);
+}
+
+}  // namespace gf

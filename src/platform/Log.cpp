@@ -1,0 +1,25 @@
+// Log lines to stderr and, once set, to the log file in the data directory.
+#include "Log.hpp"
+
+#include <cstdio>
+#include <fstream>
+
+namespace gf::Log {
+
+namespace {
+std::string g_file;
+bool g_quiet = false;
+}  // namespace
+
+void setFile(const std::string& path) { g_file = path; }
+void setQuiet(bool quiet) { g_quiet = quiet; }
+
+void line(const std::string& text) {
+  if (!g_quiet) std::fprintf(stderr, "%s\n", text.c_str());
+  if (!g_file.empty()) {
+    std::ofstream f(g_file, std::ios::app);
+    if (f) f << text << '\n';
+  }
+}
+
+}  // namespace gf::Log

@@ -1,0 +1,253 @@
+// The script runner: a JSON script drives the real scenes headless, frame by
+// frame, through the same input path a player uses.
+#include "Script.hpp"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "App.hpp"
+#include "Backend.hpp"
+#include "Camera.hpp"
+#include "Engine.hpp"
+#include "Log.hpp"
+#include "Physics.hpp"
+#include "Prefs.hpp"
+
+namespace gf::script {
+
+namespace {
+
+std::map<std::string, Handler>& starts() {
+  static std::map<std::string, Handler> m;
+  return m;
+}
+std::map<std::string, Handler>& steps() {
+  static std::map<std::string, Handler> m;
+  return m;
+}
+std::map<std::string, DumpHandler>& dumps() {
+  static std::map<std::string, DumpHandler> m;
+  return m;
+}
+
+std::string freshTempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "gemfall-script-XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) throw Error("cannot make a temporary data directory");
+  return tmpl;
+}
+
+long toFrames(const Json& v, const char* what) {
+  if (!v.is_number()) throw Error(std::string(what) + " needs a number");
+  const double d = v.get<double>();
+  if (!(d >= 0) || d > 1e8) throw Error(std::string(what) + " needs a number from 0 up");
+  return static_cast<long>(std::llround(d));
+}
+
+bool containsScreenshot(const Json& stepsJson) {
+  if (!stepsJson.is_array()) return false;
+  for (const auto& s : stepsJson)
+    if (s.is_object() && s.contains("screenshot")) return true;
+  return false;
+}
+
+Json dumpScene(Runner& r) {
+  Engine& e = r.engine();
+  Json names = Json::array();
+  for (GameObject* o : e.objects())
+    if (o->activeInHierarchy()) names.push_back(o->name());
+  Json j;
+  j["scene"] = e.sceneName();
+  j["time_scale"] = e.time().timeScale;
+  j["objects"] = std::move(names);
+  return j;
+}
+
+void runStep(Runner& r, const Json& step) {
+  if (!step.is_object() || step.size() != 1) throw Error("a step is an object with one key");
+  const auto& [key, value] = *step.items().begin();
+  Engine& e = r.engine();
+  if (key == "frames") {
+    r.frames(toFrames(value, "frames"));
+  } else if (key == "wait") {
+    r.frames(toFrames(Json(value.is_number() ? value.get<double>() * 60.0 : -1.0), "wait"));
+  } else if (key == "tap") {
+    r.tap(r.target(value));
+  } else if (key == "press") {
+    r.press(r.target(value));
+  } else if (key == "move") {
+    r.move(r.target(value));
+  } else if (key == "release") {
+    r.release(r.target(value));
+  } else if (key == "key") {
+    if (value != "back") throw Error("the only key is \"back\"");
+    r.back();
+  } else if (key == "screenshot") {
+    if (!value.is_string() || value.get<std::string>().empty()) throw Error("screenshot needs a file name");
+    if (e.time().frame == 0) r.frames(1);
+    if (e.backend() == nullptr || !e.backend()->screenshot(value.get<std::string>()))
+      throw Error("could not write the screenshot");
+  } else if (key == "dump") {
+    if (!value.is_string()) throw Error("dump needs a kind");
+    const std::string kind = value.get<std::string>();
+    Json body;
+    if (kind == "scene") {
+      body = dumpScene(r);
+    } else if (auto it = dumps().find(kind); it != dumps().end()) {
+      body = it->second(r);
+    } else {
+      throw Error("unknown dump \"" + kind + "\"");
+    }
+    Json out;
+    out["dump"] = kind;
+    out["frame"] = e.time().frame;
+    for (auto& [k, v] : body.items())
+      if (k != "dump" && k != "frame") out[k] = v;
+    r.emit(out);
+  } else if (auto it = steps().find(key); it != steps().end()) {
+    it->second(r, value);
+  } else {
+    throw Error("unknown step \"" + key + "\"");
+  }
+}
+
+void runStart(Runner& r, const Json& start) {
+  if (!start.is_object() || start.size() != 1) throw Error("start is an object with one key");
+  const auto& [key, value] = *start.items().begin();
+  if (key == "scene") {
+    if (!value.is_string() || !r.engine().hasScene(value.get<std::string>()))
+      throw Error("no scene named " + value.dump());
+    r.engine().startScene(value.get<std::string>());
+  } else if (auto it = starts().find(key); it != starts().end()) {
+    it->second(r, value);
+  } else {
+    throw Error("unknown start \"" + key + "\"");
+  }
+}
+
+}  // namespace
+
+void registerStart(const std::string& key, Handler h) { starts()[key] = std::move(h); }
+void registerStep(const std::string& key, Handler h) { steps()[key] = std::move(h); }
+void registerDump(const std::string& kind, DumpHandler h) { dumps()[kind] = std::move(h); }
+
+Runner::Runner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+
+void Runner::frames(long n) {
+  for (long i = 0; i < n; ++i) engine_.step();
+}
+
+void Runner::frameWith(Vec2 world, bool down, bool up, bool held) {
+  InputState& in = engine_.input();
+  in.pointer = Camera::main().worldToScreen(world);
+  in.pointerDown = down;
+  in.pointerUp = up;
+  in.pointerHeld = held;
+  engine_.step();
+}
+
+void Runner::press(Vec2 world) { frameWith(world, true, false, true); }
+void Runner::move(Vec2 world) { frameWith(world, false, false, engine_.input().pointerHeld); }
+void Runner::release(Vec2 world) { frameWith(world, false, true, false); }
+void Runner::tap(Vec2 world) {
+  press(world);
+  release(world);
+}
+void Runner::back() {
+  engine_.input().backPressed = true;
+  engine_.step();
+}
+
+Vec2 Runner::target(const Json& t) {
+  if (t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number())
+    return {t[0].get<float>(), t[1].get<float>()};
+  if (!t.is_string()) throw Error("a target is an object name or [x, y]");
+  GameObject* o = engine_.find(t.get<std::string>());
+  if (o == nullptr) throw Error("no active object named " + t.dump());
+  // Aim at the centre of its hit area when it has one.
+  if (auto* c = o->getComponent<Collider2D>()) return o->worldMatrix().apply(c->offset);
+  return o->worldPosition().xy();
+}
+
+void Runner::emit(const Json& j) { out_ << j.dump() << '\n' << std::flush; }
+
+int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const std::exception& ex) {
+    err << "script: not valid JSON: " << ex.what() << '\n';
+    return 2;
+  }
+  if (!doc.is_object()) {
+    err << "script: the script is one JSON object\n";
+    return 2;
+  }
+  std::uint64_t seed = 1;
+  std::string dataDir;
+  try {
+    if (doc.contains("seed")) {
+      if (!doc["seed"].is_number_integer() || doc["seed"].get<long long>() < 0)
+        throw Error("seed needs a whole number from 0 up");
+      seed = doc["seed"].get<std::uint64_t>();
+    }
+    if (doc.contains("data_dir")) {
+      if (!doc["data_dir"].is_string()) throw Error("data_dir needs a path");
+      dataDir = doc["data_dir"].get<std::string>();
+    } else {
+      dataDir = freshTempDir();
+    }
+    if (doc.contains("steps") && !doc["steps"].is_array()) throw Error("steps needs a list");
+  } catch (const Error& ex) {
+    err << "script: " << ex.what() << '\n';
+    return 2;
+  }
+  Prefs::open(dataDir);
+  Log::setFile(dataDir + "/gemfall.log");
+  BackendOptions bo;
+  bo.draw = containsScreenshot(doc.value("steps", Json::array()));
+  bo.audio = false;
+  auto backend = makeHeadlessBackend(bo);
+  Engine engine(backend.get(), seed);
+  engine.setInputOverride(true);
+  if (hooks.registerScenes) hooks.registerScenes(engine);
+  Runner runner(engine, out);
+  try {
+    runStart(runner, doc.value("start", Json{{"scene", hooks.firstScene}}));
+  } catch (const Error& ex) {
+    err << "script: start " << doc.value("start", Json()).dump() << ": " << ex.what() << '\n';
+    return 2;
+  }
+  const Json stepsJson = doc.value("steps", Json::array());
+  for (std::size_t i = 0; i < stepsJson.size(); ++i) {
+    try {
+      runStep(runner, stepsJson[i]);
+    } catch (const Error& ex) {
+      err << "script: step " << i << " " << stepsJson[i].dump() << ": " << ex.what() << '\n';
+      return 2;
+    } catch (const Json::exception& ex) {
+      err << "script: step " << i << " " << stepsJson[i].dump() << ": bad value: " << ex.what() << '\n';
+      return 2;
+    }
+    if (engine.quitting()) break;
+  }
+  return 0;
+}
+
+int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) {
+    err << "script: cannot read " << file << '\n';
+    return 2;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return runText(ss.str(), hooks, out, err);
+}
+
+}  // namespace gf::script

@@ -1,0 +1,66 @@
+// `gemfall script FILE.json`: runs the real scenes headless and follows a
+// script, the way a player would drive the game. The game adds its own start
+// forms, steps and dumps through the register functions.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "Math.hpp"
+
+namespace gf {
+
+class Engine;
+struct GameHooks;
+
+namespace script {
+
+using Json = nlohmann::ordered_json;
+
+// A bad value or a missing object: stops the run with exit code 2.
+struct Error : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Runner {
+ public:
+  Runner(Engine& engine, std::ostream& out);
+  Engine& engine() { return engine_; }
+  std::ostream& out() { return out_; }
+  // Steps n frames.
+  void frames(long n);
+  // Pointer actions at a world point (one frame each).
+  void press(Vec2 world);
+  void move(Vec2 world);
+  void release(Vec2 world);
+  void tap(Vec2 world);
+  void back();
+  // The world point of a step target: "OBJECT NAME" or [x, y].
+  Vec2 target(const Json& t);
+  void emit(const Json& j);
+
+ private:
+  void frameWith(Vec2 world, bool down, bool up, bool held);
+  Engine& engine_;
+  std::ostream& out_;
+};
+
+using Handler = std::function<void(Runner&, const Json&)>;
+using DumpHandler = std::function<Json(Runner&)>;
+
+// "start": {KEY: VALUE}
+void registerStart(const std::string& key, Handler h);
+// {"KEY": VALUE} steps
+void registerStep(const std::string& key, Handler h);
+// {"dump": "KIND"}; the handler's object gets "dump" and "frame" put first.
+void registerDump(const std::string& kind, DumpHandler h);
+
+// Runs the script file; returns the exit code (0 fine, 2 script error).
+int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err);
+int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, std::ostream& err);
+
+}  // namespace script
+}  // namespace gf
