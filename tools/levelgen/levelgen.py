@@ -1,0 +1,1370 @@
+#!/usr/bin/env python3
+"""Level generator for Gemfall.
+
+Writes the boards of the 297 levels (assets/Maps/<Name>.txt), the classic board
+(assets/Maps/classic.txt), the default progress document (assets/WorldData.xml) and the
+generated curve section of docs/levels.md.
+
+    python3 tools/levelgen/levelgen.py             regenerate everything (run from anywhere)
+    python3 tools/levelgen/levelgen.py --check     regenerate into a temporary directory, compare
+                                                   with the committed files, validate every board
+    python3 tools/levelgen/levelgen.py --selftest  run the generator's own checks only
+
+Python 3 standard library only. The output depends on SEED and the knob tables below and on
+nothing else (no clock, no environment), so the same sources always give the same files.
+
+Board model used throughout: codes[x][y], x = column 0..6 from the left, y = row 0..8 from the
+bottom. Cell codes: 0 hole, 1..3 a cell of that many layers, t*10+4 a locked cell of t layers,
+t*10+5 and t*10+6 a cell of t layers under ice (two looks of ice).
+"""
+
+import argparse
+import os
+import random
+import statistics
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+# --------------------------------------------------------------------------------------------
+# Difficulty knobs. Everything that shapes the curve lives here.
+# --------------------------------------------------------------------------------------------
+
+SEED = 7129  # generation seed; change it to get a different but equally valid set of levels
+MOVE_CHECK_SEED = 4421  # seed of the random jewel fills used by the move check
+
+WORLDS = 3
+LEVELS_PER_WORLD = 99
+
+# Each band covers levels first..last (numbers within the world, 1..99). Pairs (a, b) are the
+# values at the first and at the last level of the band, interpolated linearly in between.
+#   shapes      board families to draw from (see SHAPE_BUILDERS); repeat one to weight it
+#   cells       number of cells on the board
+#   two, three  share of the cells with two / three layers
+#   locks       number of locked cells; lock_t: layer counts drawn for a locked cell
+#   lock_modes  where locks go: "scatter" anywhere, "low" on the lowest two cells of a column,
+#               "cap" on top of a column of cells that only fills once the lock is broken
+#   ice5, ice6  number of cells under the first / second look of ice; ice_t: their layer counts
+#   max_layers  cap on the layer total of the board (sum of the layers of every cell)
+#   new         the feature the band introduces (for the documentation)
+BAND_DEFAULTS = dict(
+    shapes=("rect",),
+    cells=(30, 30),
+    two=(0.0, 0.0),
+    three=(0.0, 0.0),
+    locks=(0, 0),
+    lock_t=(1,),
+    lock_modes=("scatter",),
+    ice5=(0, 0),
+    ice6=(0, 0),
+    ice_t=(1,),
+    max_layers=(40, 40),
+    new="",
+)
+
+BANDS = [
+    # ---- world 1: one feature at a time on small boards --------------------------------
+    dict(world=1, first=1, last=8, theme="Plain small boards", new="one-layer cells",
+         shapes=("rect",), cells=(20, 35), max_layers=(20, 35)),
+    dict(world=1, first=9, last=20, theme="Holes in the board", new="holes",
+         shapes=("holes",), cells=(26, 40), max_layers=(26, 40)),
+    dict(world=1, first=21, last=34, theme="Two-layer cells", new="two-layer cells (2)",
+         shapes=("rect", "holes"), cells=(28, 40), two=(0.12, 0.40), max_layers=(34, 56)),
+    dict(world=1, first=35, last=48, theme="Three-layer cells", new="three-layer cells (3)",
+         shapes=("rect", "holes"), cells=(30, 42), two=(0.20, 0.30), three=(0.05, 0.18),
+         max_layers=(42, 64)),
+    dict(world=1, first=49, last=55, theme="Locks", new="locks (14)",
+         shapes=("rect", "holes"), cells=(32, 42), two=(0.10, 0.15), locks=(1, 4),
+         lock_t=(1,), lock_modes=("low",), max_layers=(40, 56)),
+    dict(world=1, first=56, last=62, theme="Locks on layered cells", new="layered locks (24, 34)",
+         shapes=("rect", "holes"), cells=(34, 44), two=(0.10, 0.18), three=(0.0, 0.05),
+         locks=(2, 5), lock_t=(1, 2, 2, 3), lock_modes=("low",), max_layers=(46, 62)),
+    dict(world=1, first=63, last=76, theme="Ice", new="ice (15, 25, 35)",
+         shapes=("rect", "holes"), cells=(34, 44), two=(0.10, 0.20), three=(0.0, 0.06),
+         ice5=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(44, 62)),
+    dict(world=1, first=77, last=90, theme="Ice, second look", new="ice, second look (16, 26, 36)",
+         shapes=("rect", "holes"), cells=(36, 46), two=(0.10, 0.20), three=(0.0, 0.06),
+         ice6=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(46, 64)),
+    dict(world=1, first=91, last=99, theme="World 1 finale: everything together", new="drawn shapes",
+         shapes=("holes", "designed"), cells=(38, 46), two=(0.18, 0.25), three=(0.05, 0.10),
+         locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("low",), ice5=(1, 3), ice6=(1, 3),
+         ice_t=(1, 2, 3), max_layers=(54, 66)),
+    # ---- world 2: combinations on larger, more varied shapes -----------------------------
+    dict(world=2, first=1, last=33, theme="Symmetric holes", new="locks anywhere",
+         shapes=("holes", "designed"), cells=(38, 48), two=(0.20, 0.30), three=(0.06, 0.12),
+         locks=(1, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4), ice6=(0, 3),
+         ice_t=(1, 2, 3), max_layers=(54, 70)),
+    dict(world=2, first=34, last=66, theme="Islands", new="islands",
+         shapes=("islands", "islands", "designed", "holes"), cells=(40, 52), two=(0.22, 0.32),
+         three=(0.08, 0.14), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(58, 76)),
+    dict(world=2, first=67, last=99, theme="Columns under locks", new="columns under locks",
+         shapes=("columns", "columns", "islands", "designed"), cells=(40, 54), two=(0.22, 0.32),
+         three=(0.08, 0.15), locks=(3, 6), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(60, 80)),
+    # ---- world 3: everything, bigger boards, more obstacles ------------------------------
+    dict(world=3, first=1, last=33, theme="Mixed shapes",
+         shapes=("holes", "designed", "islands", "columns"), cells=(44, 54), two=(0.25, 0.32),
+         three=(0.10, 0.15), locks=(3, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(2, 5), ice6=(2, 5), ice_t=(1, 2, 3), max_layers=(66, 80)),
+    dict(world=3, first=34, last=66, theme="Heavy obstacles",
+         shapes=("designed", "islands", "columns", "holes"), cells=(46, 56), two=(0.25, 0.32),
+         three=(0.12, 0.18), locks=(4, 7), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(3, 6), ice6=(3, 6), ice_t=(1, 2, 3), max_layers=(72, 88)),
+    dict(world=3, first=67, last=99, theme="Full boards", new="full boards",
+         shapes=("full", "designed", "holes", "islands"), cells=(50, 63), two=(0.28, 0.34),
+         three=(0.14, 0.20), locks=(4, 8), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(3, 7), ice6=(3, 7), ice_t=(1, 2, 3), max_layers=(78, 95)),
+]
+
+JITTER = 0.12  # relative random spread around the interpolated counts
+MIN_MOVE_SHARE_TO_ACCEPT = 0.8  # generator keeps a board only if this share of fills has a move
+MAX_ATTEMPTS = 400  # boards tried per level before giving up
+
+# Validation limits (every committed board must pass these).
+MOVE_FILLS = 50  # random fills per board for the move check
+MIN_MOVE_FILLS = 1  # at least this many fills must offer a move
+MIN_PLAIN_CELLS = 12  # cells without obstacle: enough for matches to happen
+MIN_PLAIN_SHARE = 0.6  # and at least this share of all cells
+MAX_LAYER_TOTAL = 110  # hard cap on the layer total of any board
+LEVEL_COLOURS = 6  # jewel colours of level mode
+CLASSIC_COLOURS = 7  # jewel colours of classic mode
+
+# --------------------------------------------------------------------------------------------
+# Board basics
+# --------------------------------------------------------------------------------------------
+
+W, H = 7, 9
+LEVEL_COUNT = WORLDS * LEVELS_PER_WORLD
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+MAPS_DIR = os.path.join("assets", "Maps")
+WORLD_DATA = os.path.join("assets", "WorldData.xml")
+LEVELS_DOC = os.path.join("docs", "levels.md")
+CURVE_BEGIN = "<!-- levelgen:curve:begin (generated by tools/levelgen/levelgen.py, do not edit) -->"
+CURVE_END = "<!-- levelgen:curve:end -->"
+
+
+def level_name(index):
+    """Name of record index (0..296): world digit + two-digit level number within the world."""
+    world, number = divmod(index, LEVELS_PER_WORLD)
+    return "%d%02d" % (world + 1, number + 1)
+
+
+def empty_board():
+    return [[0] * H for _ in range(W)]
+
+
+def board_from_mask(mask):
+    codes = empty_board()
+    for x, y in mask:
+        codes[x][y] = 1
+    return codes
+
+
+def positions():
+    return [(x, y) for x in range(W) for y in range(H)]
+
+
+def inside(x, y):
+    return 0 <= x < W and 0 <= y < H
+
+
+def is_cell(code):
+    return code >= 1
+
+
+def is_obstacle(code):
+    return code > 9
+
+
+def is_lock(code):
+    return code >= 11 and code % 10 == 4
+
+
+def layers_of(code):
+    """Layers a cell keeps once its obstacle is gone."""
+    return code // 10 if code > 9 else max(code, 0)
+
+
+def code_allowed(code):
+    if code in (0, 1, 2, 3):
+        return True
+    return 1 <= code // 10 <= 3 and 4 <= code % 10 <= 6
+
+
+def cells_of(codes):
+    return [(x, y) for x, y in positions() if is_cell(codes[x][y])]
+
+
+def layer_total(codes):
+    return sum(layers_of(codes[x][y]) for x, y in positions())
+
+
+def mirror(p):
+    return (W - 1 - p[0], p[1])
+
+
+# --------------------------------------------------------------------------------------------
+# Map file text
+# --------------------------------------------------------------------------------------------
+
+
+def format_map(codes):
+    """Nine lines of seven tab-separated codes, top row first, each line ended by a line feed."""
+    lines = []
+    for y in range(H - 1, -1, -1):
+        lines.append("\t".join(str(codes[x][y]) for x in range(W)))
+    return "\n".join(lines) + "\n"
+
+
+def parse_map(text):
+    """Strict reader for the committed files: returns (codes, problems)."""
+    problems = []
+    if "\r" in text:
+        problems.append("carriage return found: line endings must be line feeds only")
+    if not text.endswith("\n") or text.endswith("\n\n"):
+        problems.append("the file must end with exactly one line feed")
+    lines = text.rstrip("\n").split("\n")
+    if len(lines) != H:
+        problems.append("expected %d lines, found %d" % (H, len(lines)))
+    codes = empty_board()
+    for k, line in enumerate(lines[:H]):
+        fields = line.split("\t")
+        if len(fields) != W:
+            problems.append("line %d: expected %d tab-separated fields, found %d" % (k + 1, W, len(fields)))
+        for x, field in enumerate(fields[:W]):
+            if not field.strip().lstrip("+-").isdigit() or field != field.strip():
+                problems.append("line %d field %d: %r is not a plain integer" % (k + 1, x + 1, field))
+                continue
+            codes[x][H - 1 - k] = int(field)
+    return codes, problems
+
+
+# --------------------------------------------------------------------------------------------
+# Move finder: a faithful port of the game's hint search (class Supporter in the game).
+# V is the snapshot virtualjewel[x][y]: jewel type, or -1 for no jewel / obstacle cell.
+# A move is ((x0, y0), (x1, y1)): the jewel to move and the jewel it swaps with.
+# --------------------------------------------------------------------------------------------
+
+COLOUR_BOMB = 9
+
+
+class MoveFinder:
+    def __init__(self, virtual_jewels):
+        self.v = virtual_jewels
+
+    def find(self):
+        """MoveSupportObject: column by column, bottom to top, first hit wins."""
+        for x in range(W):
+            for y in range(H):
+                if self.v[x][y] >= 0:
+                    found = self.position_checker(x, y)
+                    if found is not None:
+                        return found
+        return None
+
+    def position_checker(self, x, y):
+        for partner in self.same(x, y):
+            found = self.y_checker(partner, x, y)
+            if found is not None:
+                return found
+            found = self.x_checker(partner, x, y)
+            if found is not None:
+                return found
+        return self.jump_checker(x, y)
+
+    def same(self, x, y):
+        candidates = [(x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)]
+        candidates = [c for c in candidates if inside(*c)]
+        if self.v[x][y] == COLOUR_BOMB:
+            return candidates
+        return [c for c in candidates if self.v[c[0]][c[1]] == self.v[x][y]]
+
+    def y_checker(self, partner, x, y):
+        """Extends the pair (x, y) + partner along the row."""
+        v, t = self.v, self.v[x][y]
+        if t == COLOUR_BOMB:
+            if x + 1 <= W - 1 and v[x + 1][y] >= 0:
+                return ((x, y), (x + 1, y))
+            if x - 1 >= 0 and v[x - 1][y] >= 0:
+                return ((x, y), (x - 1, y))
+        if x < partner[0] and x + 2 <= W - 1:
+            g = x + 2
+            if v[g][y] < 0:
+                return None
+            if y - 1 >= 0 and v[g][y - 1] == t:
+                return ((g, y), (g, y - 1))
+            if y + 1 <= H - 1 and v[g][y + 1] == t:
+                return ((g, y), (g, y + 1))
+            if x + 3 <= W - 1 and v[x + 3][y] == t:
+                return ((g, y), (x + 3, y))
+            return None
+        if x > partner[0] and x - 2 >= 0:
+            g = x - 2
+            if v[g][y] < 0:
+                return None
+            if y - 1 >= 0 and v[g][y - 1] == t:
+                return ((g, y), (g, y - 1))
+            if y + 1 <= H - 1 and v[g][y + 1] == t:
+                return ((g, y), (g, y + 1))
+            if x - 3 >= 0 and v[x - 3][y] == t:
+                return ((g, y), (x - 3, y))
+            return None
+        return None
+
+    def x_checker(self, partner, x, y):
+        """Extends the pair (x, y) + partner along the column."""
+        v, t = self.v, self.v[x][y]
+        if t == COLOUR_BOMB:
+            if y + 1 <= H - 1 and v[x][y + 1] >= 0:
+                return ((x, y), (x, y + 1))
+            if y - 1 >= 0 and v[x][y - 1] >= 0:
+                return ((x, y), (x, y - 1))
+        if y < partner[1] and y + 2 <= H - 1:
+            g = y + 2
+            if v[x][g] < 0:
+                return None
+            if x - 1 >= 0 and v[x - 1][g] == t:
+                return ((x, g), (x - 1, g))
+            if x + 1 <= W - 1 and v[x + 1][g] == t:
+                return ((x, g), (x + 1, g))
+            if y + 3 <= H - 1 and v[x][y + 3] == t:
+                return ((x, g), (x, y + 3))
+            return None
+        if y > partner[1] and y - 2 >= 0:
+            g = y - 2
+            if v[x][g] < 0:
+                return None
+            if x - 1 >= 0 and v[x - 1][g] == t:
+                return ((x, g), (x - 1, g))
+            if x + 1 <= W - 1 and v[x + 1][g] == t:
+                return ((x, g), (x + 1, g))
+            if y - 3 >= 0 and v[x][y - 3] == t:
+                return ((x, g), (x, y - 3))
+            return None
+        return None
+
+    def same_jump(self, x, y):
+        candidates = [(x - 1, y - 1), (x + 1, y + 1), (x + 1, y - 1), (x - 1, y + 1)]
+        return [c for c in candidates if inside(*c) and self.v[c[0]][c[1]] == self.v[x][y]]
+
+    def jump_checker(self, x, y):
+        """Drops (x, y) into the cell between two diagonal partners."""
+        diagonal = self.same_jump(x, y)
+        if len(diagonal) < 2:
+            return None
+        for i in range(len(diagonal)):
+            for j in range(i + 1, len(diagonal)):
+                a, b = diagonal[i], diagonal[j]
+                if (a[0] + b[0]) / 2.0 == x and (a[1] + b[1]) / 2.0 == y:
+                    continue  # opposite corners: no single swap lines them up
+                m = ((a[0] + b[0]) // 2, (a[1] + b[1]) // 2)
+                if self.v[m[0]][m[1]] >= 0:
+                    return ((x, y), m)
+        return None
+
+
+def fill_like_board_build(codes, rng, colours):
+    """The jewels of a freshly built board: each column from the top down, every cell gets a
+    random colour, and the column stops at its topmost lock (cells under a lock stay empty).
+    Returns the move finder's snapshot: the type, or -1 for no jewel and for obstacle cells."""
+    snapshot = [[-1] * H for _ in range(W)]
+    for x in range(W):
+        for y in range(H - 1, -1, -1):
+            code = codes[x][y]
+            if not is_cell(code):
+                continue
+            jewel = rng.randrange(colours)
+            if not is_obstacle(code):
+                snapshot[x][y] = jewel
+            if is_lock(code):
+                break
+    return snapshot
+
+
+def move_fills(codes, seed, colours=LEVEL_COLOURS, fills=MOVE_FILLS):
+    """Number of random fills (out of `fills`) on which the move finder finds a move."""
+    rng = random.Random(seed)
+    found = 0
+    for _ in range(fills):
+        if MoveFinder(fill_like_board_build(codes, rng, colours)).find() is not None:
+            found += 1
+    return found
+
+
+# --------------------------------------------------------------------------------------------
+# Board rules shared by the validation and the shape builder
+# --------------------------------------------------------------------------------------------
+
+
+def on_line_of_three(p, member):
+    """True when p lies on three consecutive positions of a row or column that all pass `member`."""
+    x, y = p
+    for dx, dy in ((1, 0), (0, 1)):
+        for start in (-2, -1, 0):
+            line = [(x + (start + k) * dx, y + (start + k) * dy) for k in range(3)]
+            if all(inside(*q) and member(q) for q in line):
+                return True
+    return False
+
+
+def unmatchable_cells(codes):
+    """Cells that no line of three can ever pass through (holes end every run)."""
+    return [p for p in cells_of(codes) if not on_line_of_three(p, lambda q: is_cell(codes[q[0]][q[1]]))]
+
+
+def thin_columns(codes):
+    """Columns with exactly one cell: the star piece placed there could never fall onto the
+    column's lowest cell, so the win would hang on a sideways swap."""
+    return [x for x in range(W) if sum(1 for y in range(H) if is_cell(codes[x][y])) == 1]
+
+
+def filled_positions(codes):
+    """Cells that receive jewels while the current locks stand."""
+    filled = set()
+    for x in range(W):
+        for y in range(H - 1, -1, -1):
+            if is_cell(codes[x][y]):
+                filled.add((x, y))
+                if is_lock(codes[x][y]):
+                    break
+    return filled
+
+
+def side_neighbours(p):
+    x, y = p
+    return [q for q in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1)) if inside(*q)]
+
+
+def stuck_obstacles(codes):
+    """Obstacles that can never be broken. An obstacle breaks when a jewel on a side neighbour is
+    destroyed; a jewel is destroyed reliably only in a run of three plain cells that hold
+    jewels, and cells under a lock hold none until the lock is gone. Breaks are applied until
+    nothing changes; whatever obstacle is left is stuck."""
+    cur = [col[:] for col in codes]
+    changed = True
+    while changed:
+        changed = False
+        filled = filled_positions(cur)
+
+        def matchable(q):
+            return q in filled and not is_obstacle(cur[q[0]][q[1]])
+
+        breakers = {q for q in filled if matchable(q) and on_line_of_three(q, matchable)}
+        for p in cells_of(cur):
+            if is_obstacle(cur[p[0]][p[1]]) and any(q in breakers for q in side_neighbours(p)):
+                cur[p[0]][p[1]] //= 10
+                changed = True
+    return [p for p in cells_of(cur) if is_obstacle(cur[p[0]][p[1]])]
+
+
+def unreachable_cells(codes):
+    """Cells that a jewel entering its column above row 8 cannot reach. A falling jewel goes
+    straight down, passing holes and resting jewels; only a lock stops it (nothing falls
+    through a lock and nothing is refilled below one)."""
+    unreachable = []
+    for x in range(W):
+        blocked = False
+        for y in range(H - 1, -1, -1):
+            if is_cell(codes[x][y]) and blocked:
+                unreachable.append((x, y))
+            if is_lock(codes[x][y]):
+                blocked = True
+    return unreachable
+
+
+def without_locks(codes):
+    return [[layers_of(c) if is_lock(c) else c for c in col] for col in codes]
+
+
+def locks_without_free_side(codes):
+    """Locks whose every side neighbour is a hole or another lock."""
+    bad = []
+    for p in cells_of(codes):
+        if is_lock(codes[p[0]][p[1]]):
+            free = [q for q in side_neighbours(p) if is_cell(codes[q[0]][q[1]]) and not is_lock(codes[q[0]][q[1]])]
+            if not free:
+                bad.append(p)
+    return bad
+
+
+def components(cells):
+    cells = set(cells)
+    seen, count = set(), 0
+    for start in sorted(cells):
+        if start in seen:
+            continue
+        count += 1
+        stack = [start]
+        seen.add(start)
+        while stack:
+            p = stack.pop()
+            for q in side_neighbours(p):
+                if q in cells and q not in seen:
+                    seen.add(q)
+                    stack.append(q)
+    return count
+
+
+# --------------------------------------------------------------------------------------------
+# Validation of one board
+# --------------------------------------------------------------------------------------------
+
+
+def validate(codes, move_seed, colours=LEVEL_COLOURS):
+    """Returns (problems, figures). An empty problem list means the board is fit to ship."""
+    problems = []
+    bad_codes = sorted({codes[x][y] for x, y in positions() if not code_allowed(codes[x][y])})
+    if bad_codes:
+        problems.append("codes outside 0, 1, 2, 3, t*10+u (t 1..3, u 4..6): %s" % bad_codes)
+    cells = cells_of(codes)
+    plain = [p for p in cells if not is_obstacle(codes[p[0]][p[1]])]
+    if not cells:
+        problems.append("no cell at all")
+    if len(plain) < MIN_PLAIN_CELLS or len(plain) < MIN_PLAIN_SHARE * len(cells):
+        problems.append("too few plain cells: %d of %d" % (len(plain), len(cells)))
+    for p in unreachable_cells(without_locks(codes)):
+        problems.append("cell %s cannot be reached by falling jewels even with the locks gone" % (p,))
+    for p in locks_without_free_side(codes):
+        problems.append("lock at %s has no side neighbour cell that is not a lock" % (p,))
+    for p in stuck_obstacles(codes):
+        problems.append("obstacle at %s can never be broken" % (p,))
+    for p in unmatchable_cells(codes):
+        problems.append("cell %s lies on no line of three cells" % (p,))
+    for x in thin_columns(codes):
+        problems.append("column %d has a single cell" % x)
+    total = layer_total(codes)
+    if total > MAX_LAYER_TOTAL:
+        problems.append("layer total %d above %d" % (total, MAX_LAYER_TOTAL))
+    found = move_fills(codes, move_seed, colours)
+    if found < MIN_MOVE_FILLS:
+        problems.append("no possible move in any of %d random fills" % MOVE_FILLS)
+    figures = dict(cells=len(cells), plain=len(plain), layers=total, move_share=found / MOVE_FILLS)
+    return problems, figures
+
+
+# --------------------------------------------------------------------------------------------
+# Shapes. Every shape is mirror-symmetric about the centre column.
+# --------------------------------------------------------------------------------------------
+
+# Hand-drawn shapes, top row first ('#' cell, '.' hole).
+DESIGNS = {
+    "diamond": ["...#...", "..###..", ".#####.", "#######", "#######", "#######", ".#####.", "..###..",
+                "...#..."],
+    "hourglass": ["#######", "#######", ".#####.", "..###..", "..###..", "..###..", ".#####.", "#######",
+                  "#######"],
+    "ring": ["#######", "#######", "##...##", "##...##", "##...##", "##...##", "##...##", "#######",
+             "#######"],
+    "ring_island": ["#######", "#######", "##...##", "##.#.##", "##.#.##", "##.#.##", "##...##", "#######",
+                    "#######"],
+    "plus": ["..###..", "..###..", "..###..", "#######", "#######", "#######", "..###..", "..###..",
+             "..###.."],
+    "towers": ["##...##", "##...##", "##...##", "##.#.##", "#######", "#######", "#######", ".#####.",
+               "..###.."],
+    "arch": ["#######", "#######", "#######", "###.###", "##...##", "##...##", "##...##", "##...##",
+             "##...##"],
+    "cup": ["##...##", "##...##", "##...##", "##...##", "##...##", "#######", "#######", "#######",
+            ".#####."],
+    "pyramid": ["...#...", "..###..", "..###..", ".#####.", ".#####.", "#######", "#######", "#######",
+                "#######"],
+    "cross": ["###.###", "###.###", ".#####.", "..###..", "..###..", "..###..", ".#####.", "###.###",
+              "###.###"],
+    "bands": ["#######", "#######", ".......", "#######", "#######", ".......", "#######", "#######",
+              "#######"],
+    "pillars": ["#.#.#.#", "#.#.#.#", "#.#.#.#", "#.#.#.#", "#######", "#######", "#.#.#.#", "#.#.#.#",
+                "#.#.#.#"],
+    "butterfly": ["##...##", "###.###", "#######", ".#####.", "..###..", ".#####.", "#######", "###.###",
+                  "##...##"],
+    "bridge": ["###.###", "###.###", "###.###", "#######", "#######", "###.###", "###.###", "###.###",
+               "###.###"],
+    "heart": [".##.##.", "#######", "#######", "#######", ".#####.", ".#####.", "..###..", "..###..",
+              "...#..."],
+}
+
+def design_mask(rows):
+    return frozenset((x, H - 1 - k) for k, row in enumerate(rows) for x, ch in enumerate(row) if ch == "#")
+
+
+def rect_mask(w, h, y0):
+    x0 = (W - w) // 2
+    return frozenset((x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h))
+
+
+def is_symmetric(mask):
+    return all(mirror(p) in mask for p in mask)
+
+
+def shape_ok(mask, keep_components=None):
+    """A shape every cell of which can be matched and cleared, with no single-cell column."""
+    if not mask:
+        return False
+    codes = board_from_mask(mask)
+    if unmatchable_cells(codes) or thin_columns(codes):
+        return False
+    if keep_components is not None and components(mask) != keep_components:
+        return False
+    return True
+
+
+# Stamps punched out of a shape (offsets from an anchor), always together with their mirror image.
+STAMPS = [
+    [(0, 0)],
+    [(0, 0), (0, 1)],
+    [(0, 0), (1, 0)],
+    [(0, 0), (1, 0), (0, 1), (1, 1)],
+    [(0, 0), (1, 0), (0, 1)],
+    [(0, 0), (0, 1), (0, 2)],
+]
+
+
+def punch_to(mask, target, rng, keep_components=True, tolerance=1, tries=300):
+    """Punches symmetric holes until the shape has about `target` cells, keeping it valid."""
+    mask = frozenset(mask)
+    wanted_components = components(mask) if keep_components else None
+    for _ in range(tries):
+        if len(mask) <= target + tolerance:
+            break
+        stamp = rng.choice(STAMPS)
+        ax, ay = rng.randrange(W), rng.randrange(H)
+        cut = {(ax + dx, ay + dy) for dx, dy in stamp}
+        cut |= {mirror(p) for p in cut}
+        candidate = mask - cut
+        if len(candidate) == len(mask) or len(candidate) < target - tolerance:
+            continue
+        if shape_ok(candidate, wanted_components):
+            mask = candidate
+    return mask
+
+
+def rect_shape(target, rng):
+    options = []
+    for w in (5, 7):
+        for h in range(4, H + 1):
+            options.append((abs(w * h - target), rng.random(), w, h))
+    options.sort()
+    _, _, w, h = rng.choice(options[:2])
+    free = H - h
+    y0 = free // 2 + (rng.choice((-1, 0, 0, 1)) if free >= 2 else 0)
+    return rect_mask(w, h, max(0, min(free, y0)))
+
+
+def holes_shape(target, rng):
+    bases = []
+    for w in (5, 7):
+        for h in range(5, H + 1):
+            if w * h >= target + 4:
+                bases.append((w * h, rng.random(), w, h))
+    bases.sort()
+    _, _, w, h = rng.choice(bases[:3]) if bases else (0, 0, W, H)
+    free = H - h
+    mask = rect_mask(w, h, free // 2 + (rng.choice((0, 1)) if free % 2 else 0))
+    return punch_to(mask, target, rng, keep_components=True)
+
+
+def designed_shape(target, rng):
+    sized = []
+    for name in sorted(DESIGNS):
+        mask = design_mask(DESIGNS[name])
+        if len(mask) >= target - 4:
+            sized.append((len(mask) - target if len(mask) >= target else 3 * (target - len(mask)), name))
+    sized.sort()
+    if not sized:
+        return frozenset(positions())
+    _, name = rng.choice(sized[:5])
+    return punch_to(design_mask(DESIGNS[name]), target, rng, keep_components=True)
+
+
+def _island_layouts():
+    layouts = []
+    for y0 in range(0, 3):
+        for y1 in range(5, H):
+            sides = {(x, y) for x in (0, 1, 2, 4, 5, 6) for y in range(y0, y1 + 1)}
+            layouts.append(frozenset(sides))
+            thin = {(x, y) for x in (0, 1, 5, 6) for y in range(y0, y1 + 1)}
+            for c0 in range(y0, y1 - 1):
+                for c1 in range(c0 + 2, y1 + 1):
+                    layouts.append(frozenset(thin | {(3, y) for y in range(c0, c1 + 1)}))
+    for bottom_h in (2, 3, 4):
+        for top_h in (2, 3, 4):
+            for gap in (1, 2):
+                if bottom_h + gap + top_h > H:
+                    continue
+                for wb in (5, 7):
+                    for wt in (5, 7):
+                        mask = set(rect_mask(wb, bottom_h, 0)) | set(rect_mask(wt, top_h, H - top_h))
+                        layouts.append(frozenset(mask))
+    for h in (3, 4):
+        corners = {(x, y) for x in (0, 1, 2, 4, 5, 6) for y in list(range(h)) + list(range(H - h, H))}
+        layouts.append(frozenset(corners))
+        layouts.append(frozenset(corners | {(3, y) for y in range(h, H - h)}))
+        layouts.append(frozenset(corners | {(x, 4) for x in range(W)}))
+    return [m for m in layouts if components(m) >= 2 and shape_ok(m)]
+
+
+def _column_layouts():
+    pillar_sets = [(0, 1, 3, 5, 6), (0, 2, 4, 6), (1, 3, 5), (0, 1, 2, 4, 5, 6), (0, 2, 3, 4, 6), (0, 1, 5, 6)]
+    layouts = []
+    for pillars in pillar_sets:
+        for base in (0, 1, 2, 3):
+            for outer_top in range(5, H):
+                for inner_top in range(5, H):
+                    mask = {(x, y) for x in range(W) for y in range(base)}
+                    for x in pillars:
+                        top = outer_top if x in (0, 1, 5, 6) else inner_top
+                        mask |= {(x, y) for y in range(top + 1)}
+                    layouts.append(frozenset(mask))
+    # pillars hanging from a top bar
+    for pillars in pillar_sets:
+        for bar in (2, 3):
+            for bottom in range(0, 3):
+                mask = {(x, y) for x in range(W) for y in range(H - bar, H)}
+                for x in pillars:
+                    mask |= {(x, y) for y in range(bottom, H)}
+                layouts.append(frozenset(mask))
+    unique = sorted(set(layouts), key=lambda m: sorted(m))
+    return [m for m in unique if shape_ok(m)]
+
+
+ISLAND_LAYOUTS = _island_layouts()
+COLUMN_LAYOUTS = _column_layouts()
+
+
+def pick_near(layouts, target, rng, keep_components):
+    ranked = sorted(layouts, key=lambda m: (abs(len(m) - target) if len(m) >= target else 2 * (target - len(m)),
+                                            sorted(m)))
+    mask = rng.choice(ranked[:6])
+    return punch_to(mask, target, rng, keep_components=keep_components)
+
+
+def islands_shape(target, rng):
+    return pick_near(ISLAND_LAYOUTS, target, rng, keep_components=True)
+
+
+def columns_shape(target, rng):
+    return pick_near(COLUMN_LAYOUTS, target, rng, keep_components=True)
+
+
+def full_shape(target, rng):
+    return punch_to(frozenset(positions()), target, rng, keep_components=True)
+
+
+SHAPE_BUILDERS = dict(rect=rect_shape, holes=holes_shape, designed=designed_shape, islands=islands_shape,
+                      columns=columns_shape, full=full_shape)
+
+# --------------------------------------------------------------------------------------------
+# Features: layers, locks and ice, placed on mirror orbits so the board stays symmetric.
+# --------------------------------------------------------------------------------------------
+
+LAYER_PATTERNS = ("scatter", "core", "bottom", "top", "frame", "rows")
+
+
+def orbits_of(mask):
+    seen, orbits = set(), []
+    for p in sorted(mask):
+        if p in seen:
+            continue
+        orbit = tuple(sorted({p, mirror(p)}))
+        seen.update(orbit)
+        orbits.append(orbit)
+    return orbits
+
+
+def order_orbits(orbits, pattern, rng, mask):
+    cx = sum(p[0] for p in mask) / len(mask)
+    cy = sum(p[1] for p in mask) / len(mask)
+    rows = set(rng.sample(range(H), 3))
+
+    def border(p):
+        return sum(1 for q in side_neighbours(p) if q in mask) + (4 - len(side_neighbours(p)))
+
+    keys = {
+        "scatter": lambda o: 0,
+        "core": lambda o: abs(o[0][0] - cx) + abs(o[0][1] - cy),
+        "bottom": lambda o: o[0][1],
+        "top": lambda o: -o[0][1],
+        "frame": lambda o: border(o[0]),
+        "rows": lambda o: 0 if o[0][1] in rows else 1,
+    }
+    key = keys[pattern]
+    return [o for _, _, o in sorted((key(o), rng.random(), o) for o in orbits)]
+
+
+def take_orbits(ordered, count, used):
+    """Takes orbits in order until `count` cells are covered, skipping used cells and preferring
+    orbits that do not overshoot."""
+    chosen, need = [], count
+    rest = []
+    for orbit in ordered:
+        if need <= 0:
+            break
+        if any(p in used for p in orbit):
+            continue
+        if len(orbit) <= need:
+            chosen.append(orbit)
+            used.update(orbit)
+            need -= len(orbit)
+        else:
+            rest.append(orbit)
+    if need > 0 and rest:
+        chosen.append(rest[0])
+        used.update(rest[0])
+    return chosen
+
+
+def lock_candidates(mode, orbits, rng, mask):
+    def cells_below(p):
+        return sum(1 for y in range(p[1]) if (p[0], y) in mask)
+
+    if mode == "low":
+        pool = [o for o in orbits if cells_below(o[0]) <= 1]
+    elif mode == "cap":
+        pool = [o for o in orbits if o[0][1] >= 3 and cells_below(o[0]) >= 2]
+    else:
+        pool = list(orbits)
+    rng.shuffle(pool)
+    if mode == "cap":
+        pool.sort(key=lambda o: -cells_below(o[0]))
+    return pool
+
+
+def band_of(index):
+    world, number = index // LEVELS_PER_WORLD + 1, index % LEVELS_PER_WORLD + 1
+    for band in BANDS:
+        if band["world"] == world and band["first"] <= number <= band["last"]:
+            full = dict(BAND_DEFAULTS)
+            full.update(band)
+            return full
+    raise SystemExit("levelgen: no band covers world %d level %d" % (world, number))
+
+
+def knobs_for(index, rng):
+    """The band's knob values interpolated for this level, with a little random spread."""
+    band = band_of(index)
+    number = index % LEVELS_PER_WORLD + 1
+    span = max(1, band["last"] - band["first"])
+    progress = (number - band["first"]) / span
+    knobs = dict(band)
+    for key in ("cells", "two", "three", "locks", "ice5", "ice6", "max_layers"):
+        a, b = band[key]
+        value = a + (b - a) * progress
+        if key != "max_layers":
+            value *= 1 + rng.uniform(-JITTER, JITTER)
+        knobs[key] = value
+    knobs["cells"] = max(18, min(W * H, int(round(knobs["cells"]))))
+    knobs["max_layers"] = int(round(knobs["max_layers"]))
+    return knobs
+
+
+def place_features(mask, knobs, rng):
+    layers = {p: 1 for p in mask}
+    units = {}
+    orbits = orbits_of(mask)
+    used = set()
+
+    order = order_orbits(orbits, rng.choice(LAYER_PATTERNS), rng, mask)
+    for orbit in take_orbits(order, int(round(knobs["three"] * len(mask))), used):
+        for p in orbit:
+            layers[p] = 3
+    for orbit in take_orbits(order, int(round(knobs["two"] * len(mask))), used):
+        for p in orbit:
+            layers[p] = 2
+
+    taken = set()
+    lock_count = int(round(knobs["locks"]))
+    if lock_count:
+        pool = lock_candidates(rng.choice(knobs["lock_modes"]), orbits, rng, mask)
+        for orbit in take_orbits(pool, lock_count, taken):
+            t = rng.choice(knobs["lock_t"])
+            for p in orbit:
+                layers[p], units[p] = t, 4
+    for unit, key in ((5, "ice5"), (6, "ice6")):
+        count = int(round(knobs[key]))
+        if count:
+            order = order_orbits(orbits, rng.choice(("scatter", "rows", "bottom", "core", "top")), rng, mask)
+            for orbit in take_orbits(order, count, taken):
+                t = rng.choice(knobs["ice_t"])
+                for p in orbit:
+                    layers[p], units[p] = t, unit
+
+    cap_layers(layers, units, orbits, knobs["max_layers"], rng)
+    codes = empty_board()
+    for p in mask:
+        codes[p[0]][p[1]] = layers[p] * 10 + units[p] if p in units else layers[p]
+    return codes
+
+
+def cap_layers(layers, units, orbits, cap, rng):
+    """Wears layers off (plain cells first, thickest first) until the total fits the cap."""
+    while sum(layers.values()) > cap:
+        plain = [o for o in orbits if o[0] not in units and layers[o[0]] > 1]
+        covered = [o for o in orbits if o[0] in units and layers[o[0]] > 1]
+        pool = plain or covered
+        if not pool:
+            return
+        top = max(layers[o[0]] for o in pool)
+        orbit = rng.choice([o for o in pool if layers[o[0]] == top])
+        for p in orbit:
+            layers[p] -= 1
+
+
+# --------------------------------------------------------------------------------------------
+# Levels
+# --------------------------------------------------------------------------------------------
+
+
+def move_seed_of(index):
+    return MOVE_CHECK_SEED * 1000 + index
+
+
+def generate_level(index):
+    """Tries seeded boards for the level until one passes every validation."""
+    for attempt in range(MAX_ATTEMPTS):
+        rng = random.Random(SEED * 1000000 + index * 1000 + attempt)
+        knobs = knobs_for(index, rng)
+        family = rng.choice(knobs["shapes"])
+        mask = SHAPE_BUILDERS[family](knobs["cells"], rng)
+        if not shape_ok(mask) or abs(len(mask) - knobs["cells"]) > 6:
+            continue
+        codes = place_features(mask, knobs, rng)
+        problems, figures = validate(codes, move_seed_of(index))
+        if problems or figures["move_share"] < MIN_MOVE_SHARE_TO_ACCEPT:
+            continue
+        figures.update(family=family, attempt=attempt)
+        return codes, figures
+    raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
+                     % (level_name(index), MAX_ATTEMPTS))
+
+
+def classic_board():
+    return [[1] * H for _ in range(W)]
+
+
+def world_data_text():
+    """The default progress document: level 1 unlocked, everything else locked, no stars, no score."""
+    lines = [
+        '<?xml version="1.0" encoding="utf-16"?>',
+        '<WorldMap xmlns:xsd="http://www.w3.org/2001/XMLSchema"'
+        ' xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">',
+        "  <Maps>",
+    ]
+    for index in range(LEVEL_COUNT):
+        lines.append('    <Map Level="%d" Name="%s" Locked="%s" Stars="0" HightScore="0" />'
+                     % (index + 1, level_name(index), "true" if index == 0 else "false"))
+    lines += ["  </Maps>", "  <key>DATA</key>", "</WorldMap>"]
+    return "\n".join(lines) + "\n"
+
+
+# --------------------------------------------------------------------------------------------
+# Level features, for the documentation
+# --------------------------------------------------------------------------------------------
+
+FEATURES = [
+    ("holes", "holes inside the board"),
+    ("two", "two-layer cells"),
+    ("three", "three-layer cells"),
+    ("lock1", "locks 14"),
+    ("lock23", "locks 24 / 34"),
+    ("ice5", "ice 15 / 25 / 35"),
+    ("ice6", "ice 16 / 26 / 36"),
+    ("islands", "islands"),
+    ("capped", "columns under locks (a lock with two or more cells below it)"),
+    ("full", "all 63 positions are cells"),
+]
+
+
+def features_of(codes):
+    cells = cells_of(codes)
+    xs, ys = [p[0] for p in cells], [p[1] for p in cells]
+    box = [(x, y) for x in range(min(xs), max(xs) + 1) for y in range(min(ys), max(ys) + 1)]
+
+    def count(test):
+        return sum(1 for x, y in cells if test(codes[x][y]))
+
+    capped = sum(1 for x, y in cells
+                 if is_lock(codes[x][y]) and sum(1 for b in range(y) if is_cell(codes[x][b])) >= 2)
+    return dict(
+        holes=sum(1 for x, y in box if not is_cell(codes[x][y])),
+        two=count(lambda c: layers_of(c) == 2),
+        three=count(lambda c: layers_of(c) == 3),
+        lock1=count(lambda c: c == 14),
+        lock23=count(lambda c: c in (24, 34)),
+        ice5=count(lambda c: is_obstacle(c) and c % 10 == 5),
+        ice6=count(lambda c: is_obstacle(c) and c % 10 == 6),
+        islands=components(cells) - 1,
+        capped=capped,
+        full=1 if len(cells) == W * H else 0,
+    )
+
+
+def median_text(values):
+    m = statistics.median(values)
+    return ("%d" % m) if m == int(m) else ("%.1f" % m)
+
+
+def curve_section(levels):
+    """Markdown generated from the bands and the boards themselves."""
+    out = [CURVE_BEGIN, "", "### Bands (from the knob table)", ""]
+    out.append("| World | Levels | Theme | New | Shapes | Cells | 2 / 3 layers (% of cells) | Locks | Ice (5 / 6) "
+               "| Layer cap |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|")
+    for b in BANDS:
+        band = dict(BAND_DEFAULTS)
+        band.update(b)
+        out.append("| %d | %s-%s | %s | %s | %s | %d-%d | %d-%d / %d-%d | %d-%d | %d-%d / %d-%d | %d-%d |" % (
+            band["world"], level_name((band["world"] - 1) * LEVELS_PER_WORLD + band["first"] - 1),
+            level_name((band["world"] - 1) * LEVELS_PER_WORLD + band["last"] - 1), band["theme"],
+            band["new"] or "-", shapes_text(band["shapes"]), band["cells"][0], band["cells"][1],
+            round(100 * band["two"][0]), round(100 * band["two"][1]), round(100 * band["three"][0]),
+            round(100 * band["three"][1]), band["locks"][0],
+            band["locks"][1], band["ice5"][0], band["ice5"][1], band["ice6"][0], band["ice6"][1],
+            band["max_layers"][0], band["max_layers"][1]))
+    out += ["", "### First appearance of each feature (level name; number of levels that have it)", ""]
+    out.append("| Feature | World 1 | World 2 | World 3 |")
+    out.append("|---|---|---|---|")
+    for key, label in FEATURES:
+        row = [label]
+        for world in range(WORLDS):
+            with_it = [lv for lv in levels[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
+                       if lv["features"][key] > 0]
+            row.append("%s (%d)" % (with_it[0]["name"], len(with_it)) if with_it else "-")
+        out.append("| " + " | ".join(row) + " |")
+    out += ["", "### Summary per world", ""]
+    out.append("| World | Cells min / median / max | Layer total min / median / max | 2-layer cells | "
+               "3-layer cells | Locks | Ice 5 | Ice 6 | Move found in fills (min / median) |")
+    out.append("|---|---|---|---|---|---|---|---|---|")
+    for world in range(WORLDS):
+        chunk = levels[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
+        out.append(world_summary_row("%d" % (world + 1), chunk))
+    out += ["", "### Curve in groups of 11 levels", ""]
+    out.append("| Levels | Cells min / median / max | Layer total min / median / max | Locks | Ice | "
+               "Move found in fills (min) |")
+    out.append("|---|---|---|---|---|---|")
+    for start in range(0, LEVEL_COUNT, 11):
+        chunk = levels[start:start + 11]
+        cells = [lv["cells"] for lv in chunk]
+        totals = [lv["layers"] for lv in chunk]
+        locks = sum(lv["features"]["lock1"] + lv["features"]["lock23"] for lv in chunk)
+        ice = sum(lv["features"]["ice5"] + lv["features"]["ice6"] for lv in chunk)
+        out.append("| %s-%s | %d / %s / %d | %d / %s / %d | %d | %d | %d%% |" % (
+            chunk[0]["name"], chunk[-1]["name"], min(cells), median_text(cells), max(cells), min(totals),
+            median_text(totals), max(totals), locks, ice, round(100 * min(lv["move_share"] for lv in chunk))))
+    out += ["", CURVE_END]
+    return "\n".join(out)
+
+
+def shapes_text(shapes):
+    """Board families with their weight, in the order of first mention."""
+    names = sorted(set(shapes), key=shapes.index)
+    return ", ".join(n if shapes.count(n) == 1 else "%s x%d" % (n, shapes.count(n)) for n in names)
+
+
+def world_summary_row(label, chunk):
+    cells = [lv["cells"] for lv in chunk]
+    totals = [lv["layers"] for lv in chunk]
+    shares = [lv["move_share"] for lv in chunk]
+
+    def total(key):
+        return sum(lv["features"][key] for lv in chunk)
+
+    return "| %s | %d / %s / %d | %d / %s / %d | %d | %d | %d | %d | %d | %d%% / %d%% |" % (
+        label, min(cells), median_text(cells), max(cells), min(totals), median_text(totals), max(totals),
+        total("two"), total("three"), total("lock1") + total("lock23"), total("ice5"), total("ice6"),
+        round(100 * min(shares)), round(100 * statistics.median(shares)))
+
+
+# --------------------------------------------------------------------------------------------
+# Output
+# --------------------------------------------------------------------------------------------
+
+
+def generate_all():
+    """Returns (files, levels): relative path -> text for every map and the progress document,
+    and one figure record per level."""
+    files, levels = {}, []
+    for index in range(LEVEL_COUNT):
+        codes, figures = generate_level(index)
+        name = level_name(index)
+        files[os.path.join(MAPS_DIR, name + ".txt")] = format_map(codes)
+        figures.update(name=name, features=features_of(codes))
+        levels.append(figures)
+    files[os.path.join(MAPS_DIR, "classic.txt")] = format_map(classic_board())
+    files[WORLD_DATA] = world_data_text()
+    return files, levels
+
+
+def replace_curve(doc_text, section):
+    begin, end = doc_text.find(CURVE_BEGIN), doc_text.find(CURVE_END)
+    if begin < 0 or end < begin:
+        raise SystemExit("levelgen: %s lacks the curve markers:\n  %s\n  %s"
+                         % (LEVELS_DOC, CURVE_BEGIN, CURVE_END))
+    return doc_text[:begin] + section + doc_text[end + len(CURVE_END):]
+
+
+def read_text(path):
+    with open(path, "r", encoding="utf-8", newline="") as f:
+        return f.read()
+
+
+def write_text(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+
+
+def write_outputs(root, files, section, doc_template):
+    maps = os.path.join(root, MAPS_DIR)
+    if os.path.isdir(maps):
+        wanted = {os.path.basename(p) for p in files if p.startswith(MAPS_DIR)}
+        for stale in sorted(os.listdir(maps)):
+            if stale.endswith(".txt") and stale not in wanted:
+                os.remove(os.path.join(maps, stale))
+    for rel, text in files.items():
+        write_text(os.path.join(root, rel), text)
+    write_text(os.path.join(root, LEVELS_DOC), replace_curve(doc_template, section))
+
+
+def validate_committed(root):
+    """Validates every committed board file on its own; returns a list of problem lines."""
+    problems = []
+    names = [level_name(i) for i in range(LEVEL_COUNT)]
+    for index, name in enumerate(names + ["classic"]):
+        rel = os.path.join(MAPS_DIR, name + ".txt")
+        if not os.path.isfile(os.path.join(root, rel)):
+            problems.append("%s: missing" % rel)
+            continue
+        codes, text_problems = parse_map(read_text(os.path.join(root, rel)))
+        colours = CLASSIC_COLOURS if name == "classic" else LEVEL_COLOURS
+        board_problems, _ = validate(codes, move_seed_of(index), colours)
+        problems += ["%s: %s" % (rel, p) for p in text_problems + board_problems]
+    problems += ["%s: %s" % (WORLD_DATA, p) for p in check_world_data(read_text(os.path.join(root, WORLD_DATA)))]
+    return problems
+
+
+def check_world_data(text):
+    problems = []
+    if not text.startswith('<?xml version="1.0" encoding="utf-16"?>\n'):
+        problems.append("declaration must read <?xml version=\"1.0\" encoding=\"utf-16\"?>")
+    body = text.split("?>", 1)[-1]
+    try:
+        root = ElementTree.fromstring(body)
+    except ElementTree.ParseError as error:
+        return problems + ["not well-formed XML: %s" % error]
+    records = root.findall("./Maps/Map")
+    if root.tag != "WorldMap" or len(records) != LEVEL_COUNT:
+        problems.append("expected WorldMap/Maps with %d Map records, found %d" % (LEVEL_COUNT, len(records)))
+    for index, record in enumerate(records):
+        if list(record.attrib) != ["Level", "Name", "Locked", "Stars", "HightScore"]:
+            problems.append("record %d: attributes out of order: %s" % (index, list(record.attrib)))
+        if record.get("Level") != str(index + 1) or record.get("Name") != level_name(index):
+            problems.append("record %d: Level/Name %s/%s" % (index, record.get("Level"), record.get("Name")))
+    if records and records[0].get("Locked") != "true":
+        problems.append("level 1 must be unlocked")
+    return problems
+
+
+def compare_trees(expected_root, actual_root, rels):
+    problems = []
+    for rel in rels:
+        a, b = os.path.join(expected_root, rel), os.path.join(actual_root, rel)
+        if not os.path.isfile(b):
+            problems.append("%s: missing (run the generator)" % rel)
+        elif read_text(a) != read_text(b):
+            problems.append("%s: differs from the generated file (run the generator)" % rel)
+    maps = os.path.join(actual_root, MAPS_DIR)
+    if os.path.isdir(maps):
+        wanted = {os.path.basename(r) for r in rels if r.startswith(MAPS_DIR)}
+        for extra in sorted(os.listdir(maps)):
+            if extra not in wanted:
+                problems.append("%s: not produced by the generator" % os.path.join(MAPS_DIR, extra))
+    return problems
+
+
+def run_check():
+    problems = ["self-check: %s" % p for p in self_check()]
+    files, levels = generate_all()
+    section = curve_section(levels)
+    doc_path = os.path.join(REPO, LEVELS_DOC)
+    doc = read_text(doc_path) if os.path.isfile(doc_path) else ""
+    with tempfile.TemporaryDirectory() as tmp:
+        try:
+            write_outputs(tmp, files, section, doc)
+        except SystemExit as error:
+            problems.append(str(error))
+        problems += compare_trees(tmp, REPO, sorted(files) + [LEVELS_DOC])
+    problems += validate_committed(REPO)
+    shares = [lv["move_share"] for lv in levels]
+    print("levelgen: %d levels; move found in %d%%..%d%% of %d fills per board" % (
+        len(levels), round(100 * min(shares)), round(100 * max(shares)), MOVE_FILLS))
+    if problems:
+        for p in problems:
+            print("levelgen: FAIL " + p, file=sys.stderr)
+        return 1
+    print("levelgen: committed files match the generator and every board passes validation")
+    return 0
+
+
+def run_generate():
+    problems = self_check()
+    if problems:
+        for p in problems:
+            print("levelgen: self-check FAIL " + p, file=sys.stderr)
+        return 1
+    files, levels = generate_all()
+    doc_path = os.path.join(REPO, LEVELS_DOC)
+    if not os.path.isfile(doc_path):
+        raise SystemExit("levelgen: %s is missing" % doc_path)
+    write_outputs(REPO, files, curve_section(levels), read_text(doc_path))
+    shares = [lv["move_share"] for lv in levels]
+    print("levelgen: wrote %d maps, %s and the curve of %s; move found in %d%%..%d%% of fills" % (
+        len(files) - 1, WORLD_DATA, LEVELS_DOC, round(100 * min(shares)), round(100 * max(shares))))
+    return 0
+
+
+# --------------------------------------------------------------------------------------------
+# Self-check: the generator's own tests
+# --------------------------------------------------------------------------------------------
+
+
+def board_from_rows(rows):
+    """Rows of codes, top row first (as in the map file)."""
+    codes = empty_board()
+    for k, row in enumerate(rows):
+        for x, code in enumerate(row):
+            codes[x][H - 1 - k] = code
+    return codes
+
+
+def snapshot_with(background, placed):
+    """Move-finder snapshot filled from `background` (a pattern that offers no move by itself),
+    overwritten by `placed` {(x, y): type}."""
+    v = [[-1] * H for _ in range(W)]
+    for x in range(W):
+        for y in range(H):
+            v[x][y] = background(x, y)
+    for (x, y), t in placed.items():
+        v[x][y] = t
+    return v
+
+
+def no_move_background(x, y):
+    # five filler types (10..14) laid so that no two equal ones touch, even diagonally
+    return 10 + ((x + 2 * y) % 5)
+
+
+def self_check():
+    problems = []
+
+    def expect(condition, message):
+        if not condition:
+            problems.append(message)
+
+    # names
+    for index, name in ((0, "101"), (98, "199"), (99, "201"), (197, "299"), (198, "301"), (296, "399")):
+        expect(level_name(index) == name,
+               "level %d should be named %s, got %s" % (index + 1, name, level_name(index)))
+
+    # every level lies in exactly one band
+    for index in range(LEVEL_COUNT):
+        world, number = index // LEVELS_PER_WORLD + 1, index % LEVELS_PER_WORLD + 1
+        owners = [b for b in BANDS if b["world"] == world and b["first"] <= number <= b["last"]]
+        expect(len(owners) == 1, "level %s lies in %d bands" % (level_name(index), len(owners)))
+
+    # map text: top line is row 8, line feeds, one trailing line feed, round trip
+    codes = empty_board()
+    codes[0][8], codes[6][0], codes[3][4] = 34, 25, 2
+    text = format_map(codes)
+    expect(text.split("\n")[0].split("\t")[0] == "34", "first field of the first line must be (0, 8)")
+    expect(text.endswith("25\n") and not text.endswith("\n\n") and text.count("\n") == H, "one line feed per line")
+    back, bad = parse_map(text)
+    expect(back == codes and not bad, "map text must read back unchanged")
+    expect(parse_map(text.replace("\n", "\r\n"))[1], "carriage returns must be reported")
+    expect(parse_map(text.replace("\t", " ", 1))[1], "a missing tab must be reported")
+
+    # move finder on a background without moves
+    bg = snapshot_with(no_move_background, {})
+    expect(MoveFinder(bg).find() is None, "the filler background must have no move")
+    v = snapshot_with(no_move_background, {(2, 4): 0, (3, 4): 0, (4, 5): 0, (4, 4): 1})
+    expect(MoveFinder(v).find() == ((4, 4), (4, 5)), "pair + third above the gap: %s" % (MoveFinder(v).find(),))
+    v = snapshot_with(no_move_background, {(2, 4): 0, (4, 4): 0, (3, 4): 1, (3, 5): 0})
+    expect(MoveFinder(v).find() == ((3, 5), (3, 4)), "jump into the gap: %s" % (MoveFinder(v).find(),))
+    v = snapshot_with(no_move_background, {(2, 3): 0, (4, 5): 0, (3, 4): 0})
+    expect(MoveFinder(v).find() is None, "opposite diagonal partners give no move")
+    v = snapshot_with(no_move_background, {(3, 4): 9})
+    expect(MoveFinder(v).find() == ((3, 4), (4, 4)), "colour bomb swaps with its right neighbour")
+    v = snapshot_with(no_move_background, {(2, 4): 0, (3, 4): 0, (4, 4): -1, (4, 5): 0})
+    expect(MoveFinder(v).find() is None, "the gap cell must hold a movable jewel")
+    v = snapshot_with(no_move_background, {(3, 1): 0, (3, 2): 0, (3, 4): 0})
+    expect(MoveFinder(v).find() == ((3, 3), (3, 4)), "column pair + jewel beyond the gap")
+
+    # the board fill stops at the topmost lock and hides obstacle jewels
+    codes = board_from_mask(frozenset(positions()))
+    codes[2][4], codes[5][6] = 14, 25
+    snap = fill_like_board_build(codes, random.Random(1), 6)
+    expect(all(snap[2][y] == -1 for y in range(5)) and snap[2][5] >= 0, "nothing below a lock at fill time")
+    expect(snap[5][6] == -1 and snap[5][5] >= 0, "ice hides its jewel from the move finder only")
+
+    # validations catch what they are meant to catch
+    good = board_from_mask(rect_mask(5, 5, 2))
+    expect(not validate(good, 1)[0], "a plain 5 x 5 board is valid: %s" % validate(good, 1)[0])
+    bad = [col[:] for col in good]
+    bad[3][4] = 13
+    expect(any("codes outside" in p for p in validate(bad, 1)[0]), "code 13 must be refused")
+    bad = [col[:] for col in good]
+    bad[1][6] = bad[2][6] = bad[3][6] = bad[4][6] = bad[5][6] = 14
+    bad[1][5] = bad[2][5] = bad[3][5] = bad[4][5] = bad[5][5] = 14
+    expect(any("can never be broken" in p for p in validate(bad, 1)[0]), "a double lock row over a block is stuck")
+    lonely = board_from_rows([[0] * 7] * 6 + [[0, 0, 0, 1, 0, 0, 0]] * 2 + [[0, 0, 14, 14, 14, 0, 0]])
+    expect(any("lock at (2, 0) has no side" in p for p in validate(lonely, 1)[0]), "a lock among holes and locks")
+    walled = board_from_mask(rect_mask(5, 5, 2))
+    walled[2][6], walled[4][6], walled[3][5] = 14, 14, 14
+    expect(not any("no side neighbour" in p for p in validate(walled, 1)[0]), "lock with a free side is fine")
+    boxed = board_from_rows([[0, 0, 0, 1, 0, 0, 0]] * 3 + [[0, 0, 0, 0, 0, 0, 0]] * 6)
+    boxed[3][8] = 14
+    expect(any("(3, 8) can never be broken" in p for p in validate(boxed, 1)[0]),
+           "a lock whose only neighbour lies under it can never be broken")
+    stub = board_from_mask(rect_mask(5, 5, 2) | {(0, 8), (0, 7)})
+    expect(any("(0, 8) lies on no line of three" in p for p in validate(stub, 1)[0]), "an unmatchable cell")
+    single = board_from_mask(rect_mask(5, 5, 2) | {(0, 4)})
+    expect(any("column 0 has a single cell" in p for p in validate(single, 1)[0]), "a single-cell column")
+    three = board_from_rows([[0] * 7] * 8 + [[0, 0, 1, 1, 1, 0, 0]])
+    expect(move_fills(three, 5) == 0, "three cells alone leave no jewel to swap in")
+    iced = board_from_mask(rect_mask(5, 5, 2))
+    for x, y in rect_mask(5, 5, 2):
+        iced[x][y] = 15
+    expect(any("too few plain" in p for p in validate(iced, 1)[0]), "an all-ice board is refused")
+    expect(move_fills(board_from_rows([[1, 0, 1, 0, 1, 0, 1]] * 9), 5) > 0, "columns alone admit moves")
+
+    # designed shapes are symmetric and valid as drawn
+    for name in sorted(DESIGNS):
+        mask = design_mask(DESIGNS[name])
+        expect(is_symmetric(mask) and shape_ok(mask), "design %s must be symmetric and valid" % name)
+    expect(ISLAND_LAYOUTS and COLUMN_LAYOUTS, "island and column layouts must exist")
+
+    # progress document
+    doc = world_data_text()
+    expect(not check_world_data(doc), "progress document: %s" % check_world_data(doc))
+    expect('<Map Level="100" Name="201" Locked="false" Stars="0" HightScore="0" />' in doc, "record of level 100")
+    expect(doc.count('Locked="true"') == 1, "only level 1 is unlocked")
+    return problems
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Generate the Gemfall level boards and default progress.")
+    mode = parser.add_mutually_exclusive_group()
+    mode.add_argument("--check", action="store_true", help="verify committed files and validate every board")
+    mode.add_argument("--selftest", action="store_true", help="run the generator's own checks")
+    args = parser.parse_args(argv)
+    if args.selftest:
+        problems = self_check()
+        for p in problems:
+            print("levelgen: self-check FAIL " + p, file=sys.stderr)
+        print("levelgen: self-check %s" % ("failed" if problems else "passed"))
+        return 1 if problems else 0
+    if args.check:
+        return run_check()
+    return run_generate()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
