@@ -1,0 +1,236 @@
+// The window backend: a resizable portrait window, letterboxed drawing, mouse
+// and touch as one pointer, the back key, real frame times and SDL2_mixer sound.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "AudioDevices.hpp"
+#include "Backend.hpp"
+#include "Engine.hpp"
+#include "Log.hpp"
+#include "Renderer.hpp"
+
+namespace gf {
+namespace {
+
+constexpr double kMaxFrameTime = 0.1;  // a stall (dragging the window) is not a jump in game time
+constexpr float kDisplayShare = 0.9f;
+
+// The window starts at the logical size, shrunk (keeping portrait) until it
+// fits 90% of the display's height.
+void initialSize(int& w, int& h) {
+  w = Screen::kWidth;
+  h = Screen::kHeight;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.h <= 0) return;
+  const int maxH = static_cast<int>(usable.h * kDisplayShare);
+  if (h <= maxH) return;
+  h = std::max(1, maxH);
+  w = std::max(1, h * Screen::kWidth / Screen::kHeight);
+}
+
+// With no display SDL falls back to a driver that draws nowhere; a game
+// window nobody can see is no window, unless that driver was asked for.
+bool hasDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string_view d = driver;
+  if (d != "offscreen" && d != "dummy" && d != "evdev") return true;
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  return wanted && d == wanted;
+}
+
+class SdlBackend final : public Backend {
+ public:
+  SdlBackend(SDL_Window* window, SDL_Renderer* renderer, std::unique_ptr<AudioDevice> audio)
+      : window_(window),
+        sdlRenderer_(renderer),
+        renderer_(std::make_unique<Renderer>(renderer)),
+        audio_(std::move(audio)),
+        last_(SDL_GetPerformanceCounter()) {}
+
+  ~SdlBackend() override {
+    audio_.reset();
+    renderer_.reset();
+    SDL_DestroyRenderer(sdlRenderer_);
+    SDL_DestroyWindow(window_);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+
+  bool pollEvents(InputState& input) override {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) open = false;
+      handle(e, input);
+    }
+    return open;
+  }
+
+  double frameTime() override {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ = now;
+    if (first_) {
+      first_ = false;
+      return 1.0 / 60.0;
+    }
+    return std::clamp(dt, 0.0, kMaxFrameTime);
+  }
+  bool fixedStep() const override { return false; }
+
+  void render(Engine& engine) override {
+    renderer_->draw(engine);
+    SDL_RenderPresent(sdlRenderer_);
+  }
+
+  // What is presented cannot be read back, so the scene is drawn once more
+  // (it has not changed since the last frame) and read before presenting.
+  bool screenshot(const std::string& path) override {
+    if (!Engine::exists()) return false;
+    renderer_->draw(Engine::current());
+    const SDL_Rect view = renderer_->letterbox().viewport();
+    if (view.w <= 0 || view.h <= 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(sdlRenderer_, &view, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) Log::line("cannot write screenshot " + path + ": " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+  }
+
+  AudioDevice& audio() override { return *audio_; }
+
+  void openUrl(const std::string& url) override {
+    if (SDL_OpenURL(url.c_str()) != 0) Log::line("cannot open url " + url + ": " + SDL_GetError());
+  }
+
+ private:
+  // Window coordinates (points) to logical screen pixels.
+  Vec2 fromWindow(float x, float y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
+    const float sx = static_cast<float>(ow) / std::max(1, ww), sy = static_cast<float>(oh) / std::max(1, wh);
+    return renderer_->letterbox().toLogical(x * sx, y * sy);
+  }
+  Vec2 fromFinger(float nx, float ny) const {
+    int ow = 1, oh = 1;
+    SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
+    return renderer_->letterbox().toLogical(nx * ow, ny * oh);
+  }
+
+  static void press(InputState& in, Vec2 p) {
+    in.pointer = p;
+    if (!in.pointerHeld) in.pointerDown = true;
+    in.pointerHeld = true;
+  }
+  static void release(InputState& in, Vec2 p) {
+    in.pointer = p;
+    if (in.pointerHeld) in.pointerUp = true;
+    in.pointerHeld = false;
+  }
+
+  void handle(const SDL_Event& e, InputState& in) {
+    switch (e.type) {
+      // Touch also arrives as mouse events; the finger events are the ones used.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          press(in, fromWindow(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          release(in, fromWindow(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointer = fromWindow(e.motion.x, e.motion.y);
+        break;
+      // One finger drives the pointer; others are ignored until it lifts.
+      case SDL_FINGERDOWN:
+        if (finger_ < 0) {
+          finger_ = e.tfinger.fingerId;
+          press(in, fromFinger(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (e.tfinger.fingerId == finger_) in.pointer = fromFinger(e.tfinger.x, e.tfinger.y);
+        break;
+      case SDL_FINGERUP:
+        if (e.tfinger.fingerId == finger_) {
+          finger_ = -1;
+          release(in, fromFinger(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+          in.backPressed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        // A press must not stay held forever when the release goes elsewhere.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in.pointerHeld) {
+          finger_ = -1;
+          release(in, in.pointer);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* sdlRenderer_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<AudioDevice> audio_;
+  Uint64 last_;
+  bool first_ = true;
+  SDL_FingerID finger_ = -1;
+};
+
+SDL_Renderer* createRenderer(SDL_Window* w, bool vsync) {
+  Uint32 flags = SDL_RENDERER_ACCELERATED;
+  if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  if (SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags)) return r;
+  Log::line(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+  return SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& opts) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  if (!hasDisplay()) {
+    std::fprintf(stderr, "cannot open a window: no display (SDL video driver \"%s\")\n",
+                 SDL_GetCurrentVideoDriver());
+    SDL_Quit();
+    return nullptr;
+  }
+  int w = 0, h = 0;
+  initialSize(w, h);
+  SDL_Window* window = SDL_CreateWindow("Gemfall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer = window ? createRenderer(window, opts.vsync) : nullptr;
+  if (!renderer) {
+    std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, Screen::kWidth / 4, Screen::kHeight / 4);
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() != 0) Log::line(std::string("text is off: ") + TTF_GetError());
+  std::unique_ptr<AudioDevice> audio = opts.audio ? makeMixerDevice() : nullptr;
+  if (!audio) audio = makeRecorderDevice();
+  return std::make_unique<SdlBackend>(window, renderer, std::move(audio));
+}
+
+}  // namespace gf
