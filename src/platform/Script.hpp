@@ -3,9 +3,11 @@
 // forms, steps and dumps through the register functions.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +59,21 @@ void registerStart(const std::string& key, Handler h);
 void registerStep(const std::string& key, Handler h);
 // {"dump": "KIND"}; the handler's object gets "dump" and "frame" put first.
 void registerDump(const std::string& kind, DumpHandler h);
+
+// What a script says, read and checked before anything runs: no engine, no
+// files, so any text can be tried on it.
+struct Plan {
+  std::uint64_t seed = 1;
+  std::optional<std::string> dataDir;  // none: a fresh temporary directory
+  std::optional<Json> start;           // none: the game's first scene
+  Json steps = Json::array();
+  bool screenshots = false;  // some step takes a screenshot, so the backend must draw
+};
+// False (and the reason) when the text is not a script.
+bool parse(const std::string& text, Plan& out, std::string& why);
+// Throws Error when a step is not one the runner can take: one key naming a
+// known step, and for the runner's own steps a value of the right form.
+void checkStep(const Json& step);
 
 // Runs the script file; returns the exit code (0 fine, 2 script error).
 int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err);

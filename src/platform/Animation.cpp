@@ -1,0 +1,485 @@
+// Animation clips and controllers from assets/anim/*.json, and their playback.
+#include "Animation.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "AnimationSystem.hpp"
+#include "Engine.hpp"
+#include "Log.hpp"
+#include "Resources.hpp"
+#include "Sprite.hpp"
+
+namespace gf {
+
+enum class AnimProp { Position, Scale, Rotation, Alpha, Color, Sprite, Active };
+
+struct AnimKey {
+  float time = 0;
+  std::vector<float> values;  // numeric props, and active (0 / 1)
+  std::string sprite;         // sprite keys
+};
+
+struct AnimTrack {
+  std::string path;
+  AnimProp prop = AnimProp::Position;
+  std::vector<AnimKey> keys;  // ascending time
+};
+
+struct AnimClip {
+  std::string name;
+  float length = 0;
+  bool loop = false;
+  std::vector<AnimTrack> tracks;
+};
+
+struct AnimController {
+  std::string name;
+  std::string param = "state";
+  int defaultValue = 0;
+  std::map<int, const AnimClip*> states;
+};
+
+namespace {
+
+using nlohmann::json;
+
+// Load-time failure of one file; the message says what is wrong in it.
+struct BadFile : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Library {
+  bool loaded = false;
+  std::map<std::string, AnimClip> clips;  // node-based: clip pointers stay valid
+  std::map<std::string, AnimController> controllers;
+};
+
+Library& library() {
+  static Library lib;
+  return lib;
+}
+
+struct PropInfo {
+  AnimProp prop;
+  std::size_t minValues, maxValues;  // numbers after the key time
+  bool step;                         // no blending between keys
+};
+
+const std::map<std::string, PropInfo>& props() {
+  static const std::map<std::string, PropInfo> m = {
+      {"position", {AnimProp::Position, 2, 3, false}}, {"scale", {AnimProp::Scale, 2, 3, false}},
+      {"rotation", {AnimProp::Rotation, 1, 1, false}}, {"alpha", {AnimProp::Alpha, 1, 1, false}},
+      {"color", {AnimProp::Color, 3, 4, false}},       {"sprite", {AnimProp::Sprite, 1, 1, true}},
+      {"active", {AnimProp::Active, 1, 1, true}},
+  };
+  return m;
+}
+
+float number(const json& j, const std::string& where) {
+  if (j.is_boolean()) return j.get<bool>() ? 1.0f : 0.0f;
+  if (!j.is_number()) throw BadFile(where + ": expected a number, got " + j.dump());
+  const float v = j.get<float>();
+  if (!std::isfinite(v)) throw BadFile(where + ": number out of range");
+  return v;
+}
+
+AnimKey parseKey(const json& j, const PropInfo& info, std::size_t valueCount, const std::string& where) {
+  if (!j.is_array() || j.empty()) throw BadFile(where + ": a key is [time, values...]");
+  AnimKey key;
+  key.time = number(j[0], where);
+  if (key.time < 0) throw BadFile(where + ": negative key time");
+  if (j.size() - 1 != valueCount) throw BadFile(where + ": keys of one track must have the same size");
+  if (info.prop == AnimProp::Sprite) {
+    if (!j[1].is_string()) throw BadFile(where + ": a sprite key holds a sprite name");
+    key.sprite = j[1].get<std::string>();
+    return key;
+  }
+  for (std::size_t i = 1; i < j.size(); ++i) key.values.push_back(number(j[i], where));
+  return key;
+}
+
+AnimTrack parseTrack(const json& j, const std::string& where) {
+  if (!j.is_object()) throw BadFile(where + ": a track is an object");
+  AnimTrack track;
+  const json& path = j.value("path", json(""));
+  if (!path.is_string()) throw BadFile(where + ": \"path\" is not a string");
+  track.path = path.get<std::string>();
+  if (!j.contains("prop") || !j["prop"].is_string()) throw BadFile(where + ": missing \"prop\"");
+  const std::string propName = j["prop"].get<std::string>();
+  auto it = props().find(propName);
+  if (it == props().end()) throw BadFile(where + ": unknown prop \"" + propName + "\"");
+  const PropInfo& info = it->second;
+  track.prop = info.prop;
+  if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
+    throw BadFile(where + ": a track needs at least one key");
+  const json& keys = j["keys"];
+  const std::size_t count = keys[0].is_array() && !keys[0].empty() ? keys[0].size() - 1 : 0;
+  if (count < info.minValues || count > info.maxValues)
+    throw BadFile(where + ": wrong number of values in a \"" + propName + "\" key");
+  for (const auto& k : keys) track.keys.push_back(parseKey(k, info, count, where));
+  std::stable_sort(track.keys.begin(), track.keys.end(),
+                   [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+  return track;
+}
+
+AnimClip parseClip(const std::string& name, const json& j) {
+  const std::string where = "clip \"" + name + "\"";
+  if (!j.is_object()) throw BadFile(where + " is not an object");
+  AnimClip clip;
+  clip.name = name;
+  const json& loop = j.value("loop", json(false));
+  if (!loop.is_boolean()) throw BadFile(where + ": \"loop\" is not true or false");
+  clip.loop = loop.get<bool>();
+  const json& tracks = j.value("tracks", json::array());
+  if (!tracks.is_array()) throw BadFile(where + ": \"tracks\" is not a list");
+  float lastKey = 0;
+  for (const auto& t : tracks) {
+    clip.tracks.push_back(parseTrack(t, where));
+    lastKey = std::max(lastKey, clip.tracks.back().keys.back().time);
+  }
+  // Without a length the clip ends on its last key.
+  clip.length = j.contains("length") ? number(j["length"], where + " length") : lastKey;
+  if (clip.length < 0) throw BadFile(where + ": negative length");
+  return clip;
+}
+
+struct PendingController {
+  AnimController ctrl;
+  std::map<int, std::string> stateClips;
+};
+
+PendingController parseController(const std::string& name, const json& j) {
+  const std::string where = "controller \"" + name + "\"";
+  if (!j.is_object()) throw BadFile(where + " is not an object");
+  PendingController p;
+  p.ctrl.name = name;
+  const json& param = j.value("param", json("state"));
+  if (!param.is_string()) throw BadFile(where + ": \"param\" is not a string");
+  p.ctrl.param = param.get<std::string>();
+  const json& def = j.value("default", json(0));
+  if (!def.is_number_integer() || def.get<std::int64_t>() != static_cast<int>(def.get<std::int64_t>()))
+    throw BadFile(where + ": \"default\" is not an integer");
+  p.ctrl.defaultValue = def.get<int>();
+  const json& states = j.value("states", json::object());
+  if (!states.is_object()) throw BadFile(where + ": \"states\" is not an object");
+  for (const auto& [key, clip] : states.items()) {
+    std::size_t used = 0;
+    int value = 0;
+    try {
+      value = std::stoi(key, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != key.size()) throw BadFile(where + ": state \"" + key + "\" is not an integer");
+    if (!clip.is_string()) throw BadFile(where + ": state " + key + " does not name a clip");
+    p.stateClips[value] = clip.get<std::string>();
+  }
+  return p;
+}
+
+struct ParsedFile {
+  std::vector<AnimClip> clips;
+  std::vector<PendingController> controllers;
+};
+
+ParsedFile parseFile(const std::string& text) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) throw BadFile("not valid JSON");
+  if (!doc.is_object()) throw BadFile("not a JSON object");
+  ParsedFile out;
+  const json& clips = doc.value("clips", json::object());
+  const json& ctrls = doc.value("controllers", json::object());
+  if (!clips.is_object() || !ctrls.is_object())
+    throw BadFile("\"clips\" and \"controllers\" must be objects");
+  for (const auto& [name, c] : clips.items()) out.clips.push_back(parseClip(name, c));
+  for (const auto& [name, c] : ctrls.items()) out.controllers.push_back(parseController(name, c));
+  return out;
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BadFile("cannot be read");
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The first file that defines a name keeps it; files load in name order.
+void merge(ParsedFile& file, const std::string& path, std::vector<PendingController>& pending) {
+  Library& lib = library();
+  for (auto& clip : file.clips) {
+    if (lib.clips.count(clip.name) != 0) {
+      Log::line("anim: " + path + ": clip \"" + clip.name + "\" is already defined; this one is ignored");
+      continue;
+    }
+    lib.clips.emplace(clip.name, std::move(clip));
+  }
+  for (auto& c : file.controllers) {
+    auto same = [&](const PendingController& p) { return p.ctrl.name == c.ctrl.name; };
+    if (std::any_of(pending.begin(), pending.end(), same)) {
+      Log::line("anim: " + path + ": controller \"" + c.ctrl.name +
+                "\" is already defined; this one is ignored");
+      continue;
+    }
+    pending.push_back(std::move(c));
+  }
+}
+
+// Controllers name clips of any file, so they are tied to clips once all are in.
+void linkControllers(std::vector<PendingController>& pending) {
+  Library& lib = library();
+  for (auto& p : pending) {
+    for (const auto& [value, clipName] : p.stateClips) {
+      auto it = lib.clips.find(clipName);
+      if (it == lib.clips.end()) {
+        Log::line("anim: controller \"" + p.ctrl.name + "\": state " + std::to_string(value) +
+                  " names the unknown clip \"" + clipName + "\"");
+        continue;
+      }
+      p.ctrl.states[value] = &it->second;
+    }
+    lib.controllers.emplace(p.ctrl.name, std::move(p.ctrl));
+  }
+}
+
+// ---- evaluation
+
+SpriteRenderer* rendererOf(GameObject& obj) { return obj.getComponent<SpriteRenderer>(); }
+
+// Linear blend of a numeric track at time t; before the first key and after the
+// last the nearest key holds.
+std::vector<float> sample(const AnimTrack& track, float t) {
+  const auto& k = track.keys;
+  if (t <= k.front().time) return k.front().values;
+  if (t >= k.back().time) return k.back().values;
+  auto next =
+      std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) { return v < key.time; });
+  const AnimKey& b = *next;
+  const AnimKey& a = *(next - 1);
+  const float span = b.time - a.time;
+  const float f = span > 0 ? (t - a.time) / span : 1.0f;
+  std::vector<float> out(a.values.size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = a.values[i] + (b.values[i] - a.values[i]) * f;
+  return out;
+}
+
+// The last key at or before t, or null before the first key.
+const AnimKey* stepKey(const AnimTrack& track, float t) {
+  const auto& k = track.keys;
+  auto next =
+      std::upper_bound(k.begin(), k.end(), t, [](float v, const AnimKey& key) { return v < key.time; });
+  return next == k.begin() ? nullptr : &*(next - 1);
+}
+
+void applyStep(const AnimTrack& track, GameObject& target, float t) {
+  const AnimKey* key = stepKey(track, t);
+  if (key == nullptr) return;
+  if (track.prop == AnimProp::Active) {
+    const bool on = key->values[0] != 0;
+    if (target.activeSelf() != on) target.setActive(on);
+    return;
+  }
+  if (SpriteRenderer* r = rendererOf(target)) {
+    if (!r->sprite || r->sprite->name != key->sprite) r->sprite = Sprites::get(key->sprite);
+  }
+}
+
+void applyNumeric(const AnimTrack& track, GameObject& target, float t) {
+  const std::vector<float> v = sample(track, t);
+  Transform& tf = target.transform;
+  switch (track.prop) {
+    case AnimProp::Position:
+      tf.localPosition = {v[0], v[1], v.size() > 2 ? v[2] : tf.localPosition.z};
+      break;
+    case AnimProp::Scale:
+      tf.localScale = {v[0], v[1], v.size() > 2 ? v[2] : tf.localScale.z};
+      break;
+    case AnimProp::Rotation:
+      tf.localRotation.z = v[0];
+      break;
+    case AnimProp::Alpha:
+      if (SpriteRenderer* r = rendererOf(target)) r->color.a = v[0];
+      break;
+    case AnimProp::Color:
+      if (SpriteRenderer* r = rendererOf(target))
+        r->color = {v[0], v[1], v[2], v.size() > 3 ? v[3] : r->color.a};
+      break;
+    default:
+      break;
+  }
+}
+
+void applyClip(const AnimClip& clip, GameObject& root, float t) {
+  for (const auto& track : clip.tracks) {
+    GameObject* target = track.path.empty() ? &root : root.findChild(track.path);
+    if (target == nullptr) continue;  // a clip may outlive a child it moved
+    if (track.prop == AnimProp::Sprite || track.prop == AnimProp::Active)
+      applyStep(track, *target, t);
+    else
+      applyNumeric(track, *target, t);
+  }
+}
+
+// A finished clip that does not loop sets this time: its last pose has been
+// applied and is left alone from then on, so game code may change the object.
+constexpr float kHeld = std::numeric_limits<float>::infinity();
+
+}  // namespace
+
+// ---------------------------------------------------------------- library
+
+namespace Animations {
+
+void loadAll() {
+  Library& lib = library();
+  if (lib.loaded) return;
+  lib.loaded = true;
+  std::vector<PendingController> pending;
+  for (const auto& name : Resources::list("anim", ".json")) {
+    const std::string path = Resources::findFile("anim/" + name + ".json");
+    if (path.empty()) continue;
+    try {
+      ParsedFile file = parseFile(readText(path));
+      merge(file, path, pending);
+    } catch (const BadFile& e) {
+      Log::line("anim: " + path + " skipped: " + e.what());
+    } catch (const json::exception& e) {
+      Log::line("anim: " + path + " skipped: " + e.what());
+    }
+  }
+  linkControllers(pending);
+}
+
+const AnimClip* clip(const std::string& name) {
+  loadAll();
+  auto it = library().clips.find(name);
+  return it == library().clips.end() ? nullptr : &it->second;
+}
+
+const AnimController* controller(const std::string& name) {
+  loadAll();
+  auto it = library().controllers.find(name);
+  return it == library().controllers.end() ? nullptr : &it->second;
+}
+
+float clipLength(const std::string& name) {
+  const AnimClip* c = clip(name);
+  return c != nullptr ? c->length : 0.0f;
+}
+
+}  // namespace Animations
+
+// ---------------------------------------------------------------- playback
+
+void ClipPlayback::play(const AnimClip* clip) {
+  clip_ = clip;
+  t_ = 0;
+}
+
+bool ClipPlayback::playing() const { return clip_ != nullptr && t_ != kHeld; }
+
+void ClipPlayback::advance(GameObject& root, float dt) {
+  if (clip_ == nullptr || t_ == kHeld) return;
+  const AnimClip& c = *clip_;
+  t_ += dt;
+  if (c.loop && c.length > 0) {
+    t_ = std::fmod(t_, c.length);
+    applyClip(c, root, t_);
+    return;
+  }
+  if (t_ < c.length) {
+    applyClip(c, root, t_);
+    return;
+  }
+  applyClip(c, root, c.length);
+  t_ = kHeld;
+}
+
+void Animator::setController(const std::string& name) {
+  controllerName_ = name;
+  controller_ = Animations::controller(name);
+  if (controller_ == nullptr) {
+    Log::line("anim: unknown controller \"" + name + "\"");
+    value_ = 0;
+    playback_.stop();
+    return;
+  }
+  value_ = controller_->defaultValue;
+  enter(value_);
+}
+
+void Animator::setInteger(const std::string& param, int value) {
+  if (controller_ != nullptr && param != controller_->param) return;
+  // Like a trigger: only a change starts a clip, setting the same value again does nothing.
+  if (value == value_) return;
+  value_ = value;
+  if (controller_ != nullptr && controller_->states.count(value) != 0) enter(value);
+}
+
+int Animator::getInteger(const std::string& param) const {
+  if (controller_ != nullptr && param != controller_->param) return 0;
+  return value_;
+}
+
+std::string Animator::currentClip() const {
+  return playback_.clip() != nullptr ? playback_.clip()->name : "";
+}
+
+void Animator::advance(float dt) {
+  if (!enabled || !gameObject().activeInHierarchy()) return;
+  playback_.advance(gameObject(), dt);
+}
+
+void Animator::enter(int state) {
+  if (controller_ == nullptr) return;
+  auto it = controller_->states.find(state);
+  // A value without a state leaves the clip that plays alone.
+  if (it != controller_->states.end()) playback_.play(it->second);
+}
+
+void AnimationPlayer::play(const std::string& name) {
+  if (std::find(clips.begin(), clips.end(), name) == clips.end()) return;
+  const AnimClip* c = Animations::clip(name);
+  if (c == nullptr) {
+    Log::line("anim: unknown clip \"" + name + "\"");
+    return;
+  }
+  playback_.play(c);
+}
+
+std::string AnimationPlayer::currentClip() const {
+  return playback_.clip() != nullptr ? playback_.clip()->name : "";
+}
+
+void AnimationPlayer::advance(float dt) {
+  if (!gameObject().activeInHierarchy()) return;
+  playback_.advance(gameObject(), dt);
+}
+
+// ---------------------------------------------------------------- engine phase
+
+void advanceAnimations(Engine& engine, float dt) {
+  engine.forEachObject([dt](GameObject& o) {
+    GameObject* obj = &o;
+    if ((obj->componentFlags() & kAnimatedComponent) == 0) return;
+    // An animation may switch objects off (or on), which fires their
+    // behaviours; those may add components, so the list is indexed afresh.
+    for (std::size_t i = 0; i < obj->components().size(); ++i) {
+      if (obj->removed() || !obj->activeInHierarchy()) break;
+      Component* c = obj->components()[i].get();
+      if (auto* a = dynamic_cast<Animator*>(c))
+        a->advance(dt);
+      else if (auto* p = dynamic_cast<AnimationPlayer*>(c))
+        p->advance(dt);
+    }
+  });
+}
+
+}  // namespace gf

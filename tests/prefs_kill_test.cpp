@@ -1,0 +1,127 @@
+// A writer killed at any moment leaves the store holding either the last value
+// it finished writing or the one it was writing, never a torn mix.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/Prefs.hpp"
+
+namespace fs = std::filesystem;
+using namespace gf;
+
+namespace {
+
+constexpr std::size_t kValueSize = 256 * 1024;  // big enough that a kill often lands mid-write
+constexpr int kKills = 200;
+
+// Value number i: its number at both ends around a filler that differs from
+// its neighbours', so any mix of two values is visible.
+std::string bigValue(int i) {
+  std::string s = "v" + std::to_string(i) + ":";
+  s.append(kValueSize, static_cast<char>('a' + i % 26));
+  return s + ":" + std::to_string(i);
+}
+
+int valueNumber(const std::string& s) {
+  if (s.size() < 2 || s[0] != 'v') return -1;
+  return std::atoi(s.c_str() + 1);
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The child: continue from the stored value and write the next ones until
+// killed, reporting each finished write on the pipe.
+[[noreturn]] void writerLoop(const std::string& dir, int reportFd) {
+  Prefs::open(dir);
+  int i = Prefs::hasKey("DATA") ? valueNumber(Prefs::getString("DATA")) : 0;
+  for (;;) {
+    ++i;
+    Prefs::setString("DATA", bigValue(i));
+    if (::write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+  }
+}
+
+// The number of the last write the child finished, or `fallback` when none.
+int lastFinished(int fd, int fallback) {
+  int last = fallback, v = 0;
+  while (::read(fd, &v, sizeof v) == static_cast<ssize_t>(sizeof v)) last = v;
+  return last;
+}
+
+TEST(PrefsKill, KilledWriterNeverLeavesATornValue) {
+  char tmpl[] = "/tmp/gf-prefs-kill-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path file = dir / "prefs.json";
+  std::mt19937 rng(1234567);
+  std::uniform_int_distribution<int> delayUs(0, 40000);
+
+  int stored = 0;  // number of the value in the file (0: none yet)
+  int caughtMidWrite = 0, sawInFlight = 0;
+  for (int round = 0; round < kKills; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      writerLoop(dir.string(), fds[1]);
+    }
+    ::close(fds[1]);
+    ::usleep(static_cast<useconds_t>(delayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+    const int finished = lastFinished(fds[0], stored);
+    ::close(fds[0]);
+
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("prefs.json.tmp.", 0) == 0) ++caughtMidWrite;
+
+    int now = 0;
+    if (fs::exists(file)) {
+      std::map<std::string, Prefs::Value> values;
+      std::string why;
+      ASSERT_TRUE(Prefs::parse(readFile(file), values, why)) << "round " << round << ": " << why;
+      ASSERT_EQ(values.size(), 1u);
+      const std::string* v = std::get_if<std::string>(&values["DATA"]);
+      ASSERT_NE(v, nullptr);
+      now = valueNumber(*v);
+      ASSERT_EQ(*v, bigValue(now)) << "round " << round << ": torn value";
+    }
+    ASSERT_TRUE(now == finished || now == finished + 1)
+        << "round " << round << ": file holds " << now << ", last finished write " << finished;
+    if (now == finished + 1) ++sawInFlight;
+    stored = now;
+
+    // Opening after the crash is quiet: nothing is bad, leftovers go.
+    ::testing::internal::CaptureStderr();
+    Prefs::open(dir.string());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "") << "round " << round;
+    EXPECT_EQ(Prefs::hasKey("DATA"), now != 0);
+    Prefs::close();
+  }
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name, "prefs.json") << "unexpected file left: " << name;
+  }
+  std::printf("kills %d, values written %d, kills during a write %d, in-flight value already visible %d\n",
+              kKills, stored, caughtMidWrite, sawInFlight);
+  fs::remove_all(dir);
+}
+
+}  // namespace
