@@ -87,9 +87,16 @@ void Engine::finishBuild() {
     if (GameObject* o = resolve(id); o != nullptr && o->activeInHierarchy()) wake(*o);
 }
 
+void Engine::queueStart(GameObject& obj) {
+  if (obj.queuedForStart_ || obj.removed_) return;
+  obj.queuedForStart_ = true;
+  startQueue_.push_back(obj.id());
+}
+
 void Engine::wake(GameObject& obj) {
   for (std::size_t i = 0; i < obj.behaviours_.size() && !obj.removed_; ++i) {
     Behaviour* b = obj.behaviours_[i];
+    if (!b->started_) queueStart(obj);
     if (!b->awoken_) {
       b->awoken_ = true;
       b->awake();
@@ -103,6 +110,7 @@ void Engine::wake(GameObject& obj) {
 
 void Engine::awakeBehaviourIfReady(GameObject& obj, Behaviour& b) {
   if (building_ > 0 || !obj.activeInHierarchy()) return;
+  queueStart(obj);
   if (!b.awoken_) {
     b.awoken_ = true;
     b.awake();
@@ -261,16 +269,33 @@ void Engine::runInvokes() {
 // ---------------------------------------------------------------- frame
 
 void Engine::runStarts() {
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    GameObject* o = objects_[i].get();
-    if (o->removed_ || !o->activeInHierarchy()) continue;
-    for (std::size_t k = 0; k < o->behaviours_.size() && !o->removed_; ++k) {
-      Behaviour* b = o->behaviours_[k];
-      if (b->started_ || !b->enabled_ || !b->awoken_) continue;
-      b->started_ = true;
-      b->start();
+  // Objects made while starting start in this same phase; those that cannot
+  // start yet (a disabled behaviour, a hidden object) wait for a later frame.
+  std::vector<ObjectId> waiting;
+  while (!startQueue_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(startQueue_);
+    for (ObjectId id : batch) {
+      GameObject* o = resolve(id);
+      if (o == nullptr) continue;
+      bool pending = false;
+      for (std::size_t k = 0; k < o->behaviours_.size() && !o->removed_; ++k) {
+        Behaviour* b = o->behaviours_[k];
+        if (b->started_) continue;
+        if (!b->enabled_ || !b->awoken_ || !o->activeInHierarchy()) {
+          pending = true;
+          continue;
+        }
+        b->started_ = true;
+        b->start();
+      }
+      if (pending && !o->removed_)
+        waiting.push_back(id);
+      else
+        o->queuedForStart_ = false;
     }
   }
+  startQueue_.swap(waiting);
 }
 
 void Engine::runUpdates() {

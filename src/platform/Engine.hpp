@@ -125,6 +125,8 @@ class Engine {
 
   // Internal: the task machinery asks for the current frame and time.
   void noteSuspend(Task::Handle h, bool frameWait, double seconds);
+  // Internal: the object has behaviours that have not started yet.
+  void queueStart(GameObject& obj);
   // Internal: a behaviour added to an object wakes now unless a build runs.
   void awakeBehaviourIfReady(GameObject& obj, Behaviour& b);
 
@@ -173,6 +175,9 @@ class Engine {
   std::optional<std::string> pendingScene_;
   int building_ = 0;
   std::vector<ObjectId> pendingAwake_;  // objects created during the running build
+  // Objects with behaviours still to start: the start phase looks only at these,
+  // not at every object. A disabled or hidden behaviour waits here until it can start.
+  std::vector<ObjectId> startQueue_;
   TimeState time_;
   std::mt19937_64 rng_;
   InputState input_;

@@ -25,6 +25,7 @@ void Behaviour::setEnabled(bool on) {
       enabledFired_ = true;
       onEnable();
     }
+    if (!started_) obj.engine().queueStart(obj);
   } else if (enabledFired_) {
     enabledFired_ = false;
     onDisable();

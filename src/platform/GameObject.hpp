@@ -157,6 +157,7 @@ class GameObject {
   bool removed_ = false;
   bool persistent_ = false;  // survives scene loads (root objects only)
   unsigned flags_ = 0;
+  bool queuedForStart_ = false;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
