@@ -214,15 +214,22 @@ void Renderer::drawQuad(SDL_Texture* tex, const GameObject& obj, Vec2 lo, Vec2 h
     v[i].color = c;
     v[i].tex_coord = uv[i];
   }
-  const bool turned = std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f;
-  if (!turned) {
-    static const int kQuad[6] = {0, 1, 2, 2, 3, 0};
-    SDL_RenderGeometry(r_, tex, v, 4, kQuad, 6);
-    return;
+  // Off-screen pictures (jewels waiting eleven rows above the board) are not
+  // drawn at all: SDL's software rasterizer misbehaves on far-away triangles.
+  float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, v[i].position.x);
+    maxX = std::max(maxX, v[i].position.x);
+    minY = std::min(minY, v[i].position.y);
+    maxY = std::max(maxY, v[i].position.y);
   }
-  // SDL's software renderer draws two triangles that make a screen-aligned
-  // rectangle as a plain copy and loses a quarter turn of the texture; four
-  // triangles around the centre never look like one.
+  if (!std::isfinite(minX + maxX + minY + maxY)) return;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(r_, &outW, &outH);
+  if (maxX < 0 || maxY < 0 || minX > static_cast<float>(outW) || minY > static_cast<float>(outH)) return;
+  // Always four triangles around the centre: SDL's software renderer turns two
+  // triangles that form a screen-aligned rectangle into a scaled copy, which
+  // loses a quarter turn of the texture and crashes on large pictures.
   v[4].position = {(v[0].position.x + v[2].position.x) * 0.5f, (v[0].position.y + v[2].position.y) * 0.5f};
   v[4].color = c;
   v[4].tex_coord = {0.5f, 0.5f};
