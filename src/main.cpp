@@ -1,9 +1,13 @@
 // gemfall: the game's entry point.
 #include "platform/App.hpp"
 #include "scenes/GameScenes.hpp"
+#include "sim/Sim.hpp"
+
+#include <cstring>
 
 int main(int argc, char** argv) {
   gf::GameHooks hooks;
   hooks.registerScenes = registerGameScenes;
+  hooks.subcommand = [](int ac, char** av) { return std::strcmp(av[0], "sim") == 0 ? simMain(ac, av) : -1; };
   return gf::runMain(argc, argv, hooks);
 }
