@@ -1,0 +1,75 @@
+#include "LoseUI.hpp"
+
+#include "Editor.hpp"
+#include "GlobalConsts.hpp"
+#include "MapLoader.hpp"
+#include "Menumove.hpp"
+#include "WorldData.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Prefs.hpp"
+
+namespace {
+void setText(const std::vector<gf::Ref<gf::TextLabel>>& labels, int i, const std::string& v) {
+  if (i < static_cast<int>(labels.size()) && labels[i]) labels[i]->text = v;
+}
+}  // namespace
+
+void LoseUI::start() {
+  Editor::down = true;
+  setText(text, 0, std::to_string(MapLoader::score));
+  if (MapLoader::Mode == 1) {
+    setText(text, 1, std::to_string(MapLoader::MapPlayer ? MapLoader::MapPlayer->HightScore : 0));
+    return;
+  }
+  Menumove::RecordClassicBest(MapLoader::score);
+  setText(text, 1, std::to_string(Menumove::StoredClassicBest()));
+}
+
+void LoseUI::update() {
+  // No hold phase here: a press over a button acts at once.
+  if (!gf::Input::pointerDown()) return;
+  if (gf::GameObject* hit = TouchChecker(gf::Input::pointerPosition())) ButtonAction(hit->name());
+}
+
+gf::GameObject* LoseUI::TouchChecker(gf::Vec2 screen) {
+  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
+  return hit ? &hit->gameObject() : nullptr;
+}
+
+void LoseUI::ButtonAction(const std::string& name) {
+  const bool levelMode = MapLoader::Mode == 1 && MapLoader::MapPlayer;
+  if (name == "menu") {
+    startTask(waittodo(0, 1, 0));
+    if (levelMode) {
+      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
+    } else {
+      gf::loadScene(GlobalConsts::SCENE_HOME);
+    }
+  } else if (name == "restart") {
+    startTask(waittodo(1, 3, 2));
+    if (levelMode)
+      gf::loadScene(GlobalConsts::SCENE_PLAY);
+    else
+      classicmode();
+  }
+}
+
+gf::Task LoseUI::waittodo(int render, int sprite, int sprite1) {
+  auto show = [this](int b, int s) {
+    if (b >= static_cast<int>(Button.size()) || s >= static_cast<int>(ButtonSprite.size()) || !Button[b])
+      return;
+    if (auto* sr = Button[b]->getComponent<gf::SpriteRenderer>()) sr->sprite = ButtonSprite[s];
+  };
+  show(render, sprite);
+  co_await gf::waitSeconds(0.15);
+  show(render, sprite1);
+}
+
+void LoseUI::classicmode() {
+  MapLoader::MapPlayer = Menumove::ClassicRecord(1);
+  MapLoader::Mode = 0;
+  MapLoader::score = 0;
+  gf::loadScene(GlobalConsts::SCENE_PLAY);
+}

@@ -1,0 +1,134 @@
+#include "PauseUI.hpp"
+
+#include "Editor.hpp"
+#include "GlobalConsts.hpp"
+#include "MapLoader.hpp"
+#include "Menu.hpp"
+#include "ServiceHooks.hpp"
+#include "Sound.hpp"
+#include "Touch.hpp"
+#include "WorldData.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Physics.hpp"
+
+namespace {
+void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::SpriteRef>& sprites, int b,
+               int s) {
+  if (b >= static_cast<int>(buttons.size()) || s >= static_cast<int>(sprites.size()) || !buttons[b]) return;
+  if (auto* sr = buttons[b]->getComponent<gf::SpriteRenderer>()) sr->sprite = sprites[s];
+}
+}  // namespace
+
+void PauseUI::onEnable() { shownFrame_ = gf::Time::frameCount(); }
+
+void PauseUI::start() {
+  Editor::down = true;
+  gf::Time::setTimeScale(0);
+  Menu::isRun = false;
+  if (MapLoader::Mode == 0) {
+    // Classic mode has no restart: the two remaining buttons share the row.
+    if (Button.size() > 2 && Button[2]) Button[2]->setActive(false);
+    if (!Button.empty() && Button[0]) Button[0]->transform.localPosition = {0.6f, 0, 0};
+    if (Button.size() > 1 && Button[1]) Button[1]->transform.localPosition = {-0.6f, 0, 0};
+  }
+}
+
+void PauseUI::update() {
+  const gf::Vec2 p = gf::Input::pointerPosition();
+  if (gf::Input::pointerDown()) isHold = true;
+  if (gf::Input::pointerUp()) {
+    isHold = false;
+    isSelect = false;
+    gf::GameObject* hit = TouchChecker(p);
+    if (hit && hit->name() == _name) ButtonAction(_name);
+    unSelect();
+    _name = "null";
+  }
+  if (isHold && !isSelect) {
+    if (gf::GameObject* hit = TouchChecker(p)) {
+      holdeffect(hit->name());
+      _name = hit->name();
+    }
+    isSelect = true;
+  }
+  backKey();
+}
+
+gf::GameObject* PauseUI::TouchChecker(gf::Vec2 screen) {
+  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
+  return hit ? &hit->gameObject() : nullptr;
+}
+
+void PauseUI::ButtonAction(const std::string& name) {
+  Sound::click();
+  if (name == "menu") {
+    gf::Time::setTimeScale(1);
+    Sound::click();
+    startTask(waittodo(0, 1, 0));
+    if (MapLoader::Mode == 1 && MapLoader::MapPlayer) {
+      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
+    } else {
+      gf::loadScene(GlobalConsts::SCENE_HOME);
+    }
+    ServiceHooks::pauseMenuShowVideoAd();
+    ServiceHooks::pauseMenuHideBanner();
+  } else if (name == "resume") {
+    Sound::click();
+    resume();
+    Touch::isPause = false;
+  } else if (name == "restart") {
+    gf::Time::setTimeScale(1);
+    Sound::click();
+    startTask(waittodo(2, 5, 4));
+    gf::loadScene(GlobalConsts::SCENE_PLAY);
+  }
+}
+
+void PauseUI::resume() {
+  Editor::down = false;
+  Menu::isRun = true;
+  gf::Time::setTimeScale(1);
+  if (pauseUI) pauseUI->setActive(false);
+}
+
+void PauseUI::backKey() {
+  if (!gf::Input::backPressed() || !Touch::isPause) return;
+  // The press that opened this screen in this very frame is not also a resume.
+  if (shownFrame_ == gf::Time::frameCount()) return;
+  Sound::click();
+  resume();
+  if (br) br->transform.localPosition = {0, 0, 0};
+  // The pause flag drops once every behaviour has seen this frame's back key,
+  // so the board input, whichever runs first, does not read the same press as
+  // a new pause request.
+  invoke([] { Touch::isPause = false; }, 0.0);
+}
+
+void PauseUI::holdeffect(const std::string& name) {
+  if (name == "menu")
+    setButton(Button, ButtonSprite, 0, 1);
+  else if (name == "resume")
+    setButton(Button, ButtonSprite, 1, 3);
+  else if (name == "restart")
+    setButton(Button, ButtonSprite, 2, 5);
+}
+
+void PauseUI::unSelect() {
+  setButton(Button, ButtonSprite, 0, 0);
+  setButton(Button, ButtonSprite, 1, 2);
+  setButton(Button, ButtonSprite, 2, 4);
+}
+
+gf::Task PauseUI::waittodo(int render, int sprite, int sprite1) {
+  setButton(Button, ButtonSprite, render, sprite);
+  co_await gf::waitSeconds(0.15);
+  setButton(Button, ButtonSprite, render, sprite1);
+}
+
+gf::Task PauseUI::waittoresume(int render, int sprite, int sprite1) {
+  setButton(Button, ButtonSprite, render, sprite);
+  co_await gf::waitSeconds(0.15);
+  setButton(Button, ButtonSprite, render, sprite1);
+  if (br) br->transform.localPosition = {0, 0, 0};
+}

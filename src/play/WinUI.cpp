@@ -1,0 +1,162 @@
+#include "WinUI.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DataLoader.hpp"
+#include "Editor.hpp"
+#include "GlobalConsts.hpp"
+#include "MapLoader.hpp"
+#include "PrefsSerializer.hpp"
+#include "Sound.hpp"
+#include "WorldData.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Physics.hpp"
+
+namespace {
+void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::SpriteRef>& sprites, int b,
+               int s) {
+  if (b >= static_cast<int>(buttons.size()) || s >= static_cast<int>(sprites.size()) || !buttons[b]) return;
+  if (auto* sr = buttons[b]->getComponent<gf::SpriteRenderer>()) sr->sprite = sprites[s];
+}
+
+void setText(const std::vector<gf::Ref<gf::TextLabel>>& labels, int i, std::int64_t v) {
+  if (i < static_cast<int>(labels.size()) && labels[i]) labels[i]->text = std::to_string(v);
+}
+}  // namespace
+
+int WinUI::StarCount(std::int64_t s) {
+  if (s <= 60000) return 1;
+  if (s <= 80000) return 2;
+  return 3;
+}
+
+std::int64_t WinUI::TimeBonus(float timeLeft) {
+  return static_cast<std::int64_t>(std::trunc(timeLeft)) * 500;
+}
+
+void WinUI::start() {
+  Editor::down = true;
+  const std::int64_t bonus = TimeBonus(MapLoader::time);
+  score = MapLoader::score + bonus;
+  const std::int64_t best = MapLoader::MapPlayer ? MapLoader::MapPlayer->HightScore : 0;
+  setText(text, 0, score);
+  setText(text, 1, std::max(score, best));
+  setText(text, 2, bonus);
+  setStar(score);
+}
+
+void WinUI::update() {
+  const gf::Vec2 p = gf::Input::pointerPosition();
+  if (gf::Input::pointerDown()) isHold = true;
+  if (gf::Input::pointerUp()) {
+    isHold = false;
+    isSelect = false;
+    gf::GameObject* hit = TouchChecker(p);
+    if (hit && hit->name() == _name) ButtonAction(_name);
+    unSelect();
+    _name = "null";
+  }
+  if (isHold && !isSelect) {
+    if (gf::GameObject* hit = TouchChecker(p)) {
+      holdeffect(hit->name());
+      _name = hit->name();
+    }
+    isSelect = true;
+  }
+}
+
+gf::GameObject* WinUI::TouchChecker(gf::Vec2 screen) {
+  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
+  return hit ? &hit->gameObject() : nullptr;
+}
+
+void WinUI::ButtonAction(const std::string& name) {
+  if (name == "menu") {
+    startTask(waittodo(0, 1, 0));
+    if (MapLoader::Mode == 1 && MapLoader::MapPlayer) {
+      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
+    } else {
+      gf::loadScene(GlobalConsts::SCENE_HOME);
+    }
+  } else if (name == "restart") {
+    startTask(waittodo(1, 3, 2));
+    gf::loadScene(GlobalConsts::SCENE_PLAY);
+  } else if (name == "next") {
+    startTask(waittodo(2, 5, 4));
+    SavePlayer();
+  }
+}
+
+void WinUI::holdeffect(const std::string& name) {
+  int b = -1;
+  if (name == "menu")
+    b = 0;
+  else if (name == "restart")
+    b = 1;
+  else if (name == "next")
+    b = 2;
+  if (b < 0) return;
+  setButton(Button, ButtonSprite, b, 2 * b + 1);
+  Sound::click();
+}
+
+void WinUI::unSelect() {
+  setButton(Button, ButtonSprite, 0, 0);
+  setButton(Button, ButtonSprite, 1, 2);
+  setButton(Button, ButtonSprite, 2, 4);
+}
+
+gf::Task WinUI::waittodo(int render, int sprite, int sprite1) {
+  setButton(Button, ButtonSprite, render, sprite);
+  co_await gf::waitSeconds(0.15);
+  setButton(Button, ButtonSprite, render, sprite1);
+}
+
+int WinUI::setStar(std::int64_t s) {
+  const int n = StarCount(s);
+  for (int i = 0; i < n && i < static_cast<int>(star.size()); ++i)
+    if (star[i]) spawnStar(star[i]->transform.localPosition);
+  return n;
+}
+
+void WinUI::spawnStar(gf::Vec3 p) {
+  if (!goldStar) return;
+  gf::GameObject& g = gf::instantiate(goldStar, StarParent.get());
+  g.transform.localPosition = {p.x, p.y, -0.2f};
+  g.transform.localScale = {1, 1, 1};
+}
+
+PlayerRef WinUI::RecordWin(const PlayerRef& p, std::int64_t s) {
+  const std::int32_t L = p ? p->Level : 0;
+  if (L < 1 || L >= PrefsSerializer::kRecords) return nullptr;  // the last level records nothing
+  // Best score and stars only ever grow.
+  if (p->HightScore < s) p->HightScore = s;
+  const int stars = StarCount(s);
+  if (stars > p->Stars) p->Stars = stars;
+  DataLoader::EnsureLoaded();
+  DataLoader::DataPlayer[L - 1] = p;
+  // The won record and the unlock of the next level go into the store in one
+  // write: a crash between two writes would leave a won level whose next
+  // level is still locked.
+  PrefsSerializer ps;
+  ps.Maps = ps.LoadPref();
+  ps.Maps[L - 1] = p;
+  PlayerRef next = ps.Maps[L];
+  next->UnLocked = true;
+  ps.Update(L + 1, next);
+  DataLoader::DataPlayer[L]->UnLocked = true;
+  return next;
+}
+
+void WinUI::SavePlayer() {
+  setStar(score);
+  PlayerRef next = RecordWin(MapLoader::MapPlayer, score);
+  if (!next) {
+    gf::loadScene(GlobalConsts::SCENE_HOME);
+    return;
+  }
+  MapLoader::MapPlayer = next;
+  gf::loadScene(GlobalConsts::SCENE_PLAY);
+}

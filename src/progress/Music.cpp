@@ -1,0 +1,44 @@
+#include "Music.hpp"
+
+Music* Music::music = nullptr;
+
+void Music::awake() {
+  const bool keep = music == nullptr;
+  if (keep) {
+    music = this;
+    gameObject().engine().dontDestroyOnLoad(&gameObject());
+  } else if (music != this) {
+    gameObject().engine().destroyAtEndOfFrame(&gameObject());
+  }
+  // The clip is drawn either way, so the random sequence does not depend on
+  // how often the menu was entered; only the player that stays plays it.
+  const int pick = gf::Random::range(0, static_cast<int>(clips.size()));
+  if (music != this || clips.empty()) return;
+  if (auto* src = gameObject().getComponent<gf::AudioSource>()) {
+    src->clip = clips[pick];
+    src->play();
+  }
+}
+
+void Music::onDestroy() {
+  if (music == this) music = nullptr;
+}
+
+namespace {
+void setMute(bool on) {
+  if (Music::music == nullptr) return;
+  if (auto* src = Music::music->gameObject().getComponent<gf::AudioSource>()) {
+    src->mute = on;
+    src->refresh();
+  }
+}
+}  // namespace
+
+void Music::MusicON() { setMute(false); }
+void Music::MusicOFF() { setMute(true); }
+
+bool Music::muted() {
+  if (music == nullptr) return true;
+  auto* src = music->gameObject().getComponent<gf::AudioSource>();
+  return src == nullptr || src->mute;
+}

@@ -1,0 +1,5 @@
+#include "Pathadvance.hpp"
+
+#include "platform/Tween.hpp"
+
+void Pathadvance::start() { gf::Tween::moveAlongPath(gameObject(), kPath, kSeconds); }

@@ -1,0 +1,5 @@
+#include "Pathclassic.hpp"
+
+#include "platform/Tween.hpp"
+
+void Pathclassic::start() { gf::Tween::moveAlongPath(gameObject(), kPath, kSeconds); }

@@ -1,0 +1,3 @@
+#include "Rotate.hpp"
+
+void Rotate::update() { transform().localRotation.z += speed * gf::Time::deltaTime(); }

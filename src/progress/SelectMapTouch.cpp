@@ -1,0 +1,122 @@
+#include "SelectMapTouch.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GlobalConsts.hpp"
+#include "GroupMove.hpp"
+#include "MapLoader.hpp"
+#include "WorldData.hpp"
+#include "level.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Prefs.hpp"
+
+std::int32_t SelectMapTouch::GroupIndex = 0;
+std::int32_t SelectMapTouch::world = 1;
+
+namespace {
+void storePage(const std::string& key, int index) {
+  if (!gf::Prefs::hasKey(key) || gf::Prefs::getInt(key) != index) gf::Prefs::setInt(key, index);
+}
+
+void setSprite(gf::GameObject* obj, const gf::SpriteRef& sprite) {
+  if (obj == nullptr) return;
+  if (auto* sr = obj->getComponent<gf::SpriteRenderer>()) sr->sprite = sprite;
+}
+
+void playPress(const gf::ObjRef& obj) {
+  if (obj)
+    if (auto* anim = obj->getComponent<gf::Animator>()) anim->enabled = true;
+}
+}  // namespace
+
+std::string SelectMapTouch::PageKey(int w) { return "WORLD" + std::to_string(w) + "GROUPMAP"; }
+
+void SelectMapTouch::start() {
+  world = WorldData::world + 1;
+  GroupIndex = std::clamp(gf::Prefs::getInt(PageKey(world), 0), 0, kLastPage);
+  worldsetposistion(GroupIndex);
+  ButtonBotSetting(GroupIndex);
+}
+
+void SelectMapTouch::update() { TouchProcess(); }
+
+void SelectMapTouch::TouchProcess() {
+  const gf::Vec2 p = gf::Input::pointerPosition();
+  if (gf::Input::pointerDown()) {
+    isHold = true;
+    isMove = false;
+    previuosPosition = {p.x, p.y, 0};
+  } else if (gf::Input::pointerUp()) {
+    isHold = false;
+    if (!isMove)
+      if (gf::GameObject* hit = TouchChecker(p)) ClickProcess(hit);
+  }
+  if (isHold) {
+    startTask(refreshPreMousePosition());
+    const float dx = p.x - previuosPosition.x;
+    if (std::fabs(dx) > kDragPixels) {
+      isMove = true;
+      auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
+      if (dx < 0 && GroupIndex <= kLastPage - 1) {
+        if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex + 1);
+        ButtonBotSetting(GroupIndex + 1);
+        storePage(PageKey(world), GroupIndex + 1);
+      } else if (dx > 0 && GroupIndex >= 1) {
+        if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex - 1);
+        ButtonBotSetting(GroupIndex - 1);
+        storePage(PageKey(world), GroupIndex - 1);
+      }
+    }
+  }
+  if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_WORD_SELECT);
+}
+
+void SelectMapTouch::ClickProcess(gf::GameObject* obj) {
+  const std::string& name = obj->name();
+  if (name.find("level1") != std::string::npos)
+    startTask(waitToloadlevel(obj->ref()));
+  else if (name.find("btn_back") != std::string::npos)
+    startTask(waitback(obj->ref()));
+}
+
+gf::GameObject* SelectMapTouch::TouchChecker(gf::Vec2 screen) {
+  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
+  return hit ? &hit->gameObject() : nullptr;
+}
+
+void SelectMapTouch::ButtonBotSetting(int index) {
+  for (auto& dot : botButton)
+    if (!botButtonSprite.empty()) setSprite(dot.get(), botButtonSprite[0]);
+  if (index >= 0 && index < static_cast<int>(botButton.size()) && botButtonSprite.size() > 1)
+    setSprite(botButton[index].get(), botButtonSprite[1]);
+}
+
+void SelectMapTouch::worldsetposistion(int index) {
+  if (worldparent)
+    worldparent->transform.localPosition = {-kPageWidth * static_cast<float>(index), 0.09f, -1};
+}
+
+gf::Task SelectMapTouch::waitback(gf::ObjRef obj) {
+  playPress(obj);
+  co_await gf::waitSeconds(0.2);
+  gf::loadScene(GlobalConsts::SCENE_WORD_SELECT);
+}
+
+gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
+  playPress(obj);
+  co_await gf::waitSeconds(0.15);
+  auto* button = obj ? obj->getComponent<level>() : nullptr;
+  if (button == nullptr || !button->map) co_return;  // the button went away meanwhile
+  MapLoader::MapPlayer = button->map;
+  MapLoader::Mode = 1;
+  gf::loadScene(GlobalConsts::SCENE_PLAY);
+}
+
+gf::Task SelectMapTouch::refreshPreMousePosition() {
+  co_await gf::waitSeconds(0.4);
+  const gf::Vec2 p = gf::Input::pointerPosition();
+  previuosPosition = {p.x, p.y, 0};
+}

@@ -1,0 +1,43 @@
+// Level map screen input: a tap starts an unlocked level (or goes back to the
+// world selection), a sideways drag of more than 20 pixels turns the page of
+// 20 levels; the back key returns to the world selection.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.hpp"
+#include "platform/Sprite.hpp"
+
+class SelectMapTouch : public gf::Behaviour {
+ public:
+  bool isHold = false;
+  gf::Vec3 previuosPosition{};
+  bool isMove = false;
+  gf::ObjRef worldparent;                      // holder of the five pages (GroupMove)
+  std::vector<gf::ObjRef> botButton;           // five page dots
+  std::vector<gf::SpriteRef> botButtonSprite;  // 0 inactive, 1 active
+
+  static std::int32_t GroupIndex;  // page in view, 0..4
+  static std::int32_t world;       // world shown, 1..3 (page key)
+
+  void start() override;
+  void update() override;
+
+  void TouchProcess();
+  void ClickProcess(gf::GameObject* obj);
+  gf::GameObject* TouchChecker(gf::Vec2 screen);
+  void ButtonBotSetting(int index);
+  void worldsetposistion(int index);
+  gf::Task waitback(gf::ObjRef obj);
+  gf::Task waitToloadlevel(gf::ObjRef obj);
+  gf::Task refreshPreMousePosition();
+
+  // "WORLD" + world + "GROUPMAP": the page key of a world (1..3).
+  static std::string PageKey(int world);
+
+  static constexpr float kDragPixels = 20;
+  static constexpr float kPageWidth = 5.5f;
+  static constexpr int kLastPage = 4;
+};

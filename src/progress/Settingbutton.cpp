@@ -1,0 +1,5 @@
+#include "Settingbutton.hpp"
+
+void Settingbutton::Settings(gf::GameObject* settings) {
+  if (settings) settings->setActive(!settings->activeSelf());
+}

@@ -1,0 +1,112 @@
+#include "WorldTouch.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GlobalConsts.hpp"
+#include "SelectMapTouch.hpp"
+#include "WorldData.hpp"
+#include "WorldMove.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Prefs.hpp"
+
+std::int32_t WorldTouch::WorldIndex = 0;
+
+namespace {
+constexpr const char* kPageKey = "WORLD";
+
+// Page keys are written on every frame of a drag; only a change reaches the store.
+void storePage(const char* key, int index) {
+  if (!gf::Prefs::hasKey(key) || gf::Prefs::getInt(key) != index) gf::Prefs::setInt(key, index);
+}
+
+void setSprite(gf::GameObject* obj, const gf::SpriteRef& sprite) {
+  if (obj == nullptr) return;
+  if (auto* sr = obj->getComponent<gf::SpriteRenderer>()) sr->sprite = sprite;
+}
+}  // namespace
+
+void WorldTouch::start() {
+  // A stored page outside the three worlds would leave the screen empty.
+  WorldIndex = std::clamp(gf::Prefs::getInt(kPageKey, 0), 0, kLastPage);
+  worldsetposistion(WorldIndex);
+  ButtonBotSetting(WorldIndex);
+}
+
+void WorldTouch::update() { TouchProcess(); }
+
+void WorldTouch::TouchProcess() {
+  const gf::Vec2 p = gf::Input::pointerPosition();
+  if (gf::Input::pointerDown()) {
+    isHold = true;
+    isMove = false;
+    previuosPosition = {p.x, p.y, 0};
+  } else if (gf::Input::pointerUp()) {
+    isHold = false;
+    if (!isMove)
+      if (gf::GameObject* hit = TouchChecker(p)) ClickProcess(hit);
+  }
+  if (isHold) {
+    startTask(refreshPreMousePosition());
+    const float dx = p.x - previuosPosition.x;
+    if (std::fabs(dx) > kDragPixels) {
+      isMove = true;
+      auto* mover = worldparent ? worldparent->getComponent<WorldMove>() : nullptr;
+      if (dx < 0 && WorldIndex <= kLastPage - 1) {
+        if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex + 1));
+        ButtonBotSetting(WorldIndex + 1);
+        storePage(kPageKey, WorldIndex + 1);
+      } else if (dx > 0 && WorldIndex >= 1) {
+        if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex - 1));
+        ButtonBotSetting(WorldIndex - 1);
+        storePage(kPageKey, WorldIndex - 1);
+      }
+    }
+  }
+  if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_HOME);
+}
+
+void WorldTouch::ClickProcess(gf::GameObject* obj) {
+  const std::string& name = obj->name();
+  for (int w = 0; w < 3; ++w) {
+    if (name == "World" + std::to_string(w + 1)) {
+      WorldData::world = w;
+      SelectMapTouch::world = w + 1;
+      gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
+      return;
+    }
+  }
+  if (name == "back") startTask(waitback(obj->ref()));
+}
+
+gf::GameObject* WorldTouch::TouchChecker(gf::Vec2 screen) {
+  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
+  return hit ? &hit->gameObject() : nullptr;
+}
+
+void WorldTouch::ButtonBotSetting(int index) {
+  for (auto& dot : botButton)
+    if (!botButtonSprite.empty()) setSprite(dot.get(), botButtonSprite[0]);
+  if (index >= 0 && index < static_cast<int>(botButton.size()) && botButtonSprite.size() > 1)
+    setSprite(botButton[index].get(), botButtonSprite[1]);
+  if (index >= 0 && index < static_cast<int>(titlesprite.size())) setSprite(title.get(), titlesprite[index]);
+}
+
+void WorldTouch::worldsetposistion(int index) {
+  if (worldparent) worldparent->transform.localPosition = {-kPageWidth * static_cast<float>(index), -0.8f, 0};
+}
+
+gf::Task WorldTouch::waitback(gf::ObjRef obj) {
+  if (obj)
+    if (auto* anim = obj->getComponent<gf::Animator>()) anim->enabled = true;
+  co_await gf::waitSeconds(0.15);
+  gf::loadScene(GlobalConsts::SCENE_HOME);
+}
+
+gf::Task WorldTouch::refreshPreMousePosition() {
+  co_await gf::waitSeconds(0.4);
+  const gf::Vec2 p = gf::Input::pointerPosition();
+  previuosPosition = {p.x, p.y, 0};
+}

@@ -1,0 +1,4 @@
+// The "HomeScene": the home menu, and the music and sound players.
+#pragma once
+
+void buildHomeScene();

@@ -1,0 +1,123 @@
+// The win, lose and pause screens of the play scene: each a hidden group in
+// front of the board and the interface, with a dimmer, a panel, its labels and
+// its buttons. The in-play controllers show them.
+#include "LoseUI.hpp"
+#include "MapLoader.hpp"
+#include "MenuKit.hpp"
+#include "PauseUI.hpp"
+#include "PlaySceneParts.hpp"
+#include "SettingAnimation.hpp"
+#include "WinUI.hpp"
+#include "platform/Animation.hpp"
+
+namespace {
+using namespace menukit;
+
+// In front of the board (0 and up) and the interface (-3, its notice -4).
+constexpr float kScreenZ = -6.0f;
+// Hit area of a round button with its caption (120 x 150 px picture).
+constexpr gf::Vec2 kButtonHit{1.1f, 1.4f};
+
+gf::GameObject& screenRoot(const char* name) {
+  gf::GameObject& root = node(name, nullptr, {0, 0, kScreenZ});
+  gf::GameObject& dim = node("dim", &root, {0, 0, 0.5f}, 1.05f);
+  auto& sr = sprite(dim, "bg/world1");
+  sr.color = {0.04f, 0.01f, 0.1f, 0.62f};
+  return root;
+}
+
+std::vector<gf::SpriteRef> sprites(std::initializer_list<const char*> names) {
+  std::vector<gf::SpriteRef> out;
+  for (const char* n : names) out.push_back(gf::Sprites::get(n));
+  return out;
+}
+
+gf::Ref<gf::TextLabel> number(gf::GameObject& panel, const char* name, float y) {
+  gf::GameObject& o = node(name, &panel, {0, y, -0.1f});
+  return &label(o, "0", 0.46f, kInk);
+}
+
+gf::GameObject& roundButton(const char* name, gf::GameObject& parent, float x, float scale = 0.95f) {
+  return button(name, &parent, {x, 0, 0}, std::string("ui/btn_") + name, kButtonHit, scale);
+}
+
+gf::TemplateRef goldStarTemplate() {
+  return gf::makeTemplate("goldStar", [](gf::GameObject& root) {
+    sprite(root, "ui/star_gold", 2);
+    root.addComponent<gf::Animator>().setController("gold_star_pop");
+  });
+}
+
+gf::GameObject& buildWin() {
+  gf::GameObject& root = screenRoot("WinUI");
+  gf::GameObject& panel = node("panel", &root, {0, 0.45f, 0});
+  sprite(panel, "ui/panel_win");
+  panel.addComponent<SettingAnimation>();
+  auto& win = root.addComponent<WinUI>();
+  win.text = {number(panel, "score", 0.75f), number(panel, "best", -0.55f), number(panel, "bonus", -1.85f)};
+  const gf::Vec3 slots[3] = {{-1.55f, 2.25f, -0.1f}, {0, 2.45f, -0.1f}, {1.55f, 2.25f, -0.1f}};
+  for (int i = 0; i < 3; ++i) {
+    gf::GameObject& slot = node("starslot" + std::to_string(i), &panel, slots[i]);
+    sprite(slot, "ui/star_slot", 1);
+    win.star.push_back(&slot);
+  }
+  win.StarParent = &node("stars", &panel, {0, 0, -0.05f});
+  win.goldStar = goldStarTemplate();
+  win.StarSprite = sprites({"ui/star_slot", "ui/star_gold"});
+  // The buttons sit inside the panel, under the time bonus.
+  gf::GameObject& row = node("buttons", &panel, {0, -2.92f, -0.3f});
+  win.Button = {&roundButton("menu", row, -1.6f, 0.85f), &roundButton("restart", row, 0, 0.85f),
+                &roundButton("next", row, 1.6f, 0.85f)};
+  win.ButtonSprite = sprites({"ui/btn_menu", "ui/btn_menu_pressed", "ui/btn_restart",
+                              "ui/btn_restart_pressed", "ui/btn_next", "ui/btn_next_pressed"});
+  root.setActive(false);
+  return root;
+}
+
+gf::GameObject& buildLose() {
+  gf::GameObject& root = screenRoot("LoseUI");
+  gf::GameObject& panel = node("panel", &root, {0, 0.4f, 0});
+  sprite(panel, "ui/panel_lose");
+  panel.addComponent<SettingAnimation>();
+  auto& lose = root.addComponent<LoseUI>();
+  lose.text = {number(panel, "score", 1.15f), number(panel, "best", -0.3f)};
+  gf::GameObject& row = node("buttons", &panel, {0, -1.85f, -0.3f});
+  lose.Button = {&roundButton("menu", row, -1.0f), &roundButton("restart", row, 1.0f)};
+  lose.ButtonSprite =
+      sprites({"ui/btn_menu", "ui/btn_menu_pressed", "ui/btn_restart", "ui/btn_restart_pressed"});
+  root.setActive(false);
+  return root;
+}
+
+gf::GameObject& buildPause() {
+  gf::GameObject& root = screenRoot("PauseUI");
+  // No unfolding here: the game time stands still while this screen is up.
+  gf::GameObject& panel = node("panel", &root, {0, 0.3f, 0});
+  sprite(panel, "ui/panel_pause");
+  auto& pause = root.addComponent<PauseUI>();
+  pause.pauseUI = &root;
+  pause.br = &node("br", &root, {0, 0, 0});
+  // The row's scale turns the classic-mode places (+-0.6) into a comfortable gap.
+  gf::GameObject& row = node("buttons", &panel, {0, -0.35f, -0.3f}, 1.35f);
+  pause.Button = {&roundButton("menu", row, -1.2f, 0.8f), &roundButton("resume", row, 0, 0.8f),
+                  &roundButton("restart", row, 1.2f, 0.8f)};
+  pause.ButtonSprite = sprites({"ui/btn_menu", "ui/btn_menu_pressed", "ui/btn_resume",
+                                "ui/btn_resume_pressed", "ui/btn_restart", "ui/btn_restart_pressed"});
+  if (MapLoader::Mode == 0) {
+    // Laid out for classic mode from the start (the screen's opening does the
+    // same), so its first frame already shows two buttons.
+    pause.Button[2]->setActive(false);
+    pause.Button[0]->transform.localPosition = {0.6f, 0, 0};
+    pause.Button[1]->transform.localPosition = {-0.6f, 0, 0};
+  }
+  root.setActive(false);
+  return root;
+}
+
+}  // namespace
+
+void buildPlayScreens(PlaySceneParts& parts) {
+  parts.winUI = &buildWin();
+  parts.loseUI = &buildLose();
+  parts.pauseUI = &buildPause();
+}
