@@ -473,11 +473,13 @@ void advanceAnimations(Engine& engine, float dt) {
     // behaviours; those may add components, so the list is indexed afresh.
     for (std::size_t i = 0; i < obj->components().size(); ++i) {
       if (obj->removed() || !obj->activeInHierarchy()) break;
+      // The flags name the exact kind, so no dynamic_cast runs per frame.
       Component* c = obj->components()[i].get();
-      if (auto* a = dynamic_cast<Animator*>(c))
-        a->advance(dt);
-      else if (auto* p = dynamic_cast<AnimationPlayer*>(c))
-        p->advance(dt);
+      const unsigned kind = c->componentFlags();
+      if (kind == kAnimatorComponent)
+        static_cast<Animator*>(c)->advance(dt);
+      else if (kind == kAnimationPlayerComponent)
+        static_cast<AnimationPlayer*>(c)->advance(dt);
     }
   });
 }

@@ -39,7 +39,7 @@ class ClipPlayback {
 
 class Animator : public Component {
  public:
-  unsigned componentFlags() const override { return kAnimatedComponent; }
+  unsigned componentFlags() const override { return kAnimatorComponent; }
   bool enabled = true;
   // Picks the controller by name (assets/anim); its default state starts.
   void setController(const std::string& name);
@@ -60,7 +60,7 @@ class Animator : public Component {
 
 class AnimationPlayer : public Component {
  public:
-  unsigned componentFlags() const override { return kAnimatedComponent; }
+  unsigned componentFlags() const override { return kAnimationPlayerComponent; }
   std::vector<std::string> clips;
   // Plays the named clip from its start; an unknown name is ignored.
   void play(const std::string& name);

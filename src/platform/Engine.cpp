@@ -148,6 +148,7 @@ void Engine::markRemoved(GameObject& obj) {
   for (Behaviour* b : obj.behaviours_)
     if (b->awoken_) b->onDestroy();
   obj.removed_ = true;
+  obj.hierActive_ = false;
   flushNeeded_ = true;
   Slot& s = slots_[obj.id_.index];
   s.obj = nullptr;
@@ -301,7 +302,7 @@ void Engine::runStarts() {
 void Engine::runUpdates() {
   for (std::size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
-    if (o->removed_ || !o->activeInHierarchy()) continue;
+    if (o->behaviours_.empty() || !o->activeInHierarchy()) continue;
     for (std::size_t k = 0; k < o->behaviours_.size() && !o->removed_; ++k) {
       Behaviour* b = o->behaviours_[k];
       if (b->started_ && b->enabled_ && o->activeInHierarchy()) b->update();

@@ -45,16 +45,16 @@ GameObject::GameObject(Engine& engine, std::string name, ObjectId id)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent_)
-    if (!o->active_) return false;
-  return !removed_;
+void GameObject::refreshHierarchy() {
+  hierActive_ = !removed_ && active_ && (parent_ == nullptr || parent_->hierActive_);
+  for (GameObject* ch : children_) ch->refreshHierarchy();
 }
 
 void GameObject::setActive(bool on) {
   if (active_ == on || removed_) return;
   const bool parentActive = parent_ == nullptr || parent_->activeInHierarchy();
   active_ = on;
+  refreshHierarchy();
   if (parentActive) engine_.fireEnable(*this, on);
 }
 
@@ -90,6 +90,7 @@ void GameObject::setParent(GameObject* p) {
   if (parent_ != nullptr) parent_->removeChild(this);
   parent_ = p;
   if (p != nullptr) p->children_.push_back(this);
+  refreshHierarchy();
   const bool nowActive = activeInHierarchy();
   if (wasActive != nowActive) engine_.fireEnable(*this, nowActive);
 }

@@ -36,9 +36,11 @@ struct Transform {
 // What a component takes part in, so per-frame engine passes skip objects
 // that have nothing for them without asking every component its type.
 enum ComponentFlags : unsigned {
-  kAnimatedComponent = 1u << 0,  // Animator, AnimationPlayer
-  kDrawnComponent = 1u << 1,     // SpriteRenderer, TextLabel
-  kHitComponent = 1u << 2,       // Collider2D
+  kAnimatorComponent = 1u << 0,         // Animator
+  kDrawnComponent = 1u << 1,            // SpriteRenderer, TextLabel
+  kHitComponent = 1u << 2,              // Collider2D
+  kAnimationPlayerComponent = 1u << 3,  // AnimationPlayer
+  kAnimatedComponent = kAnimatorComponent | kAnimationPlayerComponent,
 };
 
 class Component {
@@ -98,7 +100,7 @@ class GameObject {
 
   // Active flag of this object, and whether it and all its parents are active.
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return hierActive_; }
   void setActive(bool on);
 
   Transform transform;
@@ -149,11 +151,14 @@ class GameObject {
   friend class Engine;
   void attach(std::unique_ptr<Component> c);
   void removeChild(GameObject* ch);
+  // Recomputes the cached hierarchy flag of this object and its descendants.
+  void refreshHierarchy();
 
   Engine& engine_;
   std::string name_;
   ObjectId id_;
   bool active_ = true;
+  bool hierActive_ = true;  // active_ of this object and all its parents, kept up to date
   bool removed_ = false;
   bool persistent_ = false;  // survives scene loads (root objects only)
   unsigned flags_ = 0;

@@ -44,11 +44,18 @@ T* findComponent(gf::Engine& e) {
   return found;
 }
 
+// A component of the play scene, looked up again only after a scene load.
+template <class T>
+T* cached(gf::Engine& e, gf::Ref<T>& ref) {
+  if (!ref) ref = gf::Ref<T>(findComponent<T>(e));
+  return ref.get();
+}
+
 // Nothing moves, nothing is pending: the moment a player would look and act.
-bool boardStill(gf::Engine& e) {
+bool boardStill(gf::Engine& e, gf::Ref<Process>& procRef) {
   static const bool debug = std::getenv("GEMFALL_SIM_DEBUG") != nullptr;
   if (Editor::down || Process::DropTimer > 0) return false;
-  Process* proc = findComponent<Process>(e);
+  Process* proc = cached(e, procRef);
   if (proc == nullptr || !proc->enabled() || !proc->isdroped) return false;
   bool any = false;
   for (int x = 0; x < JewelSpawn::kW; ++x)
@@ -119,16 +126,18 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
   const long thinkFrames = static_cast<long>(opts.thinkSeconds * 60.0 + 0.5);
   const long capFrames = static_cast<long>((game.level == 0 ? opts.classicCapSeconds : 400.0) * 60.0);
   long stillFor = 0;
+  gf::Ref<Process> proc;
+  gf::Ref<Touch> touchRef;
   int lastStage = MapLoader::MapPlayer ? MapLoader::MapPlayer->Level : 1;
   while (!Menu::IsWin && !Menu::IsLose && !MapLoader::abandoned()) {
     if (r.frames >= capFrames) {
       r.capped = true;
       break;
     }
-    stillFor = boardStill(e) ? stillFor + 1 : 0;
+    stillFor = boardStill(e, proc) ? stillFor + 1 : 0;
     if (stillFor > thinkFrames && !Touch::isPause) {
       stillFor = 0;
-      Touch* touch = findComponent<Touch>(e);
+      Touch* touch = cached(e, touchRef);
       auto move = touch && bot ? bot->choose(*touch) : std::nullopt;
       if (move) {
         ++r.moves;
