@@ -1,0 +1,140 @@
+#include "Menu.hpp"
+
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "GlobalConsts.hpp"
+#include "Jewel.hpp"
+#include "JewelSpawn.hpp"
+#include "MapLoader.hpp"
+#include "Touch.hpp"
+#include "platform/Prefs.hpp"
+#include "progress/Sound.hpp"
+
+bool Menu::isRun = false;
+bool Menu::IsWin = false;
+bool Menu::IsLose = false;
+std::int64_t Menu::scorebar = 0;
+
+namespace {
+constexpr double kClockDelay = 5.0;  // scene start to the clock
+constexpr float kTimeStep = 0.4f;    // one step of a clock bonus
+constexpr double kTimeStepWait = 0.01;
+constexpr double kScoreStepWait = 0.02;  // one classic progress point
+constexpr double kStageUpWait = 1.5;     // board cleared to the next stage
+constexpr float kFillDepth = 0.2f;
+}  // namespace
+
+std::int64_t Menu::classicBest() {
+  const std::string text = gf::Prefs::getString("ClassicHightScore", "0");
+  std::int64_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  return ec == std::errc() && ptr == end ? v : 0;
+}
+
+void Menu::setFill(float xScale) {
+  if (TimeBar.size() < 2) return;
+  if (gf::GameObject* fill = TimeBar[1].get()) fill->transform.localScale = {xScale, 1, kFillDepth};
+}
+
+void Menu::start() {
+  onetime = false;
+  if (MapLoader::Mode == 1) {
+    value = kBarFull / MapLoader::time;
+  } else {
+    setFill(0);
+    value = kBarFull / static_cast<float>(kClassicGoal);
+    scorebar = 0;
+  }
+  startTask(wait());
+}
+
+void Menu::update() {
+  if (isRun && MapLoader::Mode == 1)
+    timeCountdown();
+  else if (isRun && MapLoader::Mode == 0)
+    ScoreInc();
+}
+
+gf::Task Menu::wait() {
+  co_await gf::waitSeconds(kClockDelay);
+  isRun = true;
+}
+
+void Menu::timeCountdown() {
+  setFill(value * MapLoader::time);
+  MapLoader::time -= gf::Time::deltaTime();
+  time = MapLoader::time;
+  if (MapLoader::time <= 0 && !IsWin) {
+    isRun = false;
+    if (LoseUI) LoseUI->setActive(true);
+    IsLose = true;
+    Sound::fail();
+  }
+}
+
+void Menu::timeinc(float t) {
+  if (IsLose) return;
+  startTask(inctimepersecond(t));
+}
+
+// The cap is tested before each step: the clock may end up to one step above
+// full, and steps that find it full are lost.
+gf::Task Menu::inctimepersecond(float t) {
+  float remaining = t;
+  while (remaining > 0) {
+    co_await gf::waitSeconds(kTimeStepWait);
+    if (MapLoader::time < MapLoader::TIMEPLAYER) MapLoader::time += kTimeStep;
+    remaining -= kTimeStep;
+  }
+}
+
+void Menu::ScoreInc() {
+  if (scorebar <= kClassicGoal) {
+    setFill(value * static_cast<float>(scorebar));
+  } else if (!onetime) {
+    onetime = true;
+    startTask(ClassicUplevel());
+  }
+}
+
+void Menu::scoreinc(std::int64_t n) { startTask(incscorepersecond(n)); }
+
+gf::Task Menu::incscorepersecond(std::int64_t n) {
+  std::int64_t remaining = n;
+  while (remaining > 0) {
+    co_await gf::waitSeconds(kScoreStepWait);
+    if (scorebar <= kClassicGoal) scorebar += 1;
+    remaining -= 1;
+  }
+}
+
+gf::Task Menu::ClassicUplevel() {
+  JewelSpawn::spawnStart = false;
+  Touch::supportTimeRp = 5.0f;
+  for (int x = 0; x < JewelSpawn::kW; ++x)
+    for (int y = 0; y < JewelSpawn::kH; ++y)
+      if (gf::GameObject* o = JewelSpawn::JewelList[x][y].get())
+        if (auto* j = o->getComponent<Jewel>()) j->Destroying();
+  co_await gf::waitSeconds(kStageUpWait);
+  auto next = std::make_shared<Player>();
+  next->Level = (MapLoader::MapPlayer ? MapLoader::MapPlayer->Level : 0) + 1;
+  next->Name = "classic";
+  next->UnLocked = true;
+  next->Stars = 0;
+  next->HightScore = classicBest();
+  MapLoader::MapPlayer = next;
+  MapLoader::Mode = 0;
+  // The classic score runs on into the next stage.
+  gf::loadScene(GlobalConsts::SCENE_PLAY);
+}
+
+void Menu::Win() {
+  if (IsLose) return;
+  Sound::pass();
+  isRun = false;
+  if (WinUI) WinUI->setActive(true);
+  IsWin = true;
+}

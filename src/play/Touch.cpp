@@ -1,0 +1,399 @@
+#include "Touch.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "CellScript.hpp"
+#include "Editor.hpp"
+#include "Jewel.hpp"
+#include "JewelController.hpp"
+#include "JewelSpawn.hpp"
+#include "MapLoader.hpp"
+#include "Menu.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Input.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Prefs.hpp"
+#include "progress/Sound.hpp"
+
+int Touch::BackCount = 0;
+bool Touch::isPause = false;
+float Touch::supportTime = 3.0f;
+float Touch::supportTimeRp = 1.5f;
+
+namespace {
+constexpr float kClickLock = 0.2f;  // input lock after a swap attempt
+constexpr float kIdleBeforeHint = 3.0f;
+constexpr float kSearchAfterSwap = 1.5f;
+constexpr float kSearchAfterStart = 5.0f;
+constexpr double kPauseButtonPress = 0.15;
+constexpr double kNoMoveNotice = 2.5;
+constexpr double kRebuildSettle = 1.0;
+constexpr int kColourBomb = 9;
+constexpr int kStar = 99;
+constexpr int kHintGlow = 101;
+constexpr int kRest = 100;
+constexpr float kHighlightZ = -1.1f;
+const std::string kHighlightName = "vienxanh";
+
+Jewel* jewelOf(gf::GameObject* o) { return o != nullptr ? o->getComponent<Jewel>() : nullptr; }
+bool isJewelObject(const gf::GameObject* o) {
+  return o != nullptr && o->name().find("Jewel") != std::string::npos;
+}
+// A position of the board as whole numbers (positions hold whole numbers; the
+// truncation only guards the indexing).
+int ix(float v) { return static_cast<int>(v); }
+bool onBoard(int x, int y) { return x >= 0 && x < JewelSpawn::kW && y >= 0 && y < JewelSpawn::kH; }
+gf::GameObject* cellAt(gf::Vec2 p) {
+  const int x = ix(p.x), y = ix(p.y);
+  return onBoard(x, y) ? CellScript::Cells[x][y].get() : nullptr;
+}
+void setRenderState(gf::GameObject* jewel, int state) {
+  if (jewel == nullptr) return;
+  if (gf::GameObject* render = jewel->findChild("Render"))
+    if (auto* anim = render->getComponent<gf::Animator>()) anim->setInteger("state", state);
+}
+// Takes out one position equal to p, if the list holds one.
+void removeOne(std::vector<gf::Vec2>& list, gf::Vec2 p) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (ix(it->x) == ix(p.x) && ix(it->y) == ix(p.y)) {
+      list.erase(it);
+      return;
+    }
+}
+}  // namespace
+
+void Touch::start() {
+  sp = std::make_shared<Supporter>();
+  Editor::down = false;
+  supportTimeRp = kSearchAfterStart;
+}
+
+void Touch::update() {
+  inputStep();
+  pausedAtEndOfFrame_ = isPause;
+}
+
+void Touch::inputStep() {
+  if (isMove) {
+    if (clicktime > 0) clicktime -= gf::Time::deltaTime();
+    if (clicktime <= 0) {
+      clicktime = kClickLock;
+      isMove = false;
+    }
+  }
+  // A busy or locked board ignores the pointer; the pause controls still work.
+  // So does a paused one: the pause screen does not lock the board when it is
+  // opened a second time in a scene, and nothing may change behind it.
+  if (!Editor::down && !isMove && !isPause) {
+    selectStep();
+    secondJewelStep();
+  }
+  pauseStep();
+  backKeyStep();
+  SupposterTimeCountdown();
+}
+
+void Touch::selectStep() {
+  if (!gf::Input::pointerDown() || ishold || JewelSelected) return;
+  Pointer = CheckTouch(gf::Input::pointerPosition());
+  gf::GameObject* p = Pointer.get();
+  const Jewel* j = isJewelObject(p) ? jewelOf(p) : nullptr;
+  if (j != nullptr && !j->isMove && !j->isDestroy) {
+    JewelSelected = Pointer;
+    addSelectEffect(JewelSelected.get());
+    Pointer = nullptr;
+    ishold = true;
+  }
+  isCheck = false;
+}
+
+// Runs in the frame of the selecting press too, and whether or not a press
+// began: the latest pointer position counts, so a drag and a second tap both work.
+void Touch::secondJewelStep() {
+  if (!ishold) return;
+  supportTime = kIdleBeforeHint;
+  removeSupportEffect(SupportObj);
+  ObjPointer = CheckTouch(gf::Input::pointerPosition());
+  gf::GameObject* other = ObjPointer.get();
+  if (!isJewelObject(other) || other == JewelSelected.get() || isCheck) return;
+  isCheck = true;
+  JewelMatch = ObjPointer;
+  if (DistanceCheck(JewelSelected.get(), JewelMatch.get()))
+    WaitToBack(JewelSelected.get(), JewelMatch.get());
+  else
+    dropSelection();
+  ishold = false;
+}
+
+void Touch::dropSelection() {
+  RemoveSelectEffect(JewelSelected.get());
+  JewelSelected = nullptr;
+  JewelMatch = nullptr;
+  ishold = false;
+  isCheck = false;
+}
+
+void Touch::pauseStep() {
+  if (!gf::Input::pointerDown()) return;
+  gf::GameObject* hit = CheckTouch(gf::Input::pointerPosition());
+  if (hit == nullptr || hit->name() != "pause") return;
+  if (isPause || Menu::IsLose || Menu::IsWin) return;
+  isPause = true;
+  startTask(waittodopause(1, 0));
+}
+
+// The pause screen reads the same key: a press that just closed it (the flag
+// was up at the end of the last frame) must not open it again.
+void Touch::backKeyStep() {
+  if (!gf::Input::backPressed()) return;
+  if (isPause || pausedAtEndOfFrame_ || Menu::IsWin || Menu::IsLose) return;
+  isPause = true;
+  if (PauseUI) PauseUI->setActive(true);
+  gf::Time::setTimeScale(0);
+}
+
+gf::GameObject* Touch::CheckTouch(gf::Vec2 screen) {
+  const gf::Vec2 world = gf::Camera::main().screenToWorld(screen);
+  gf::Collider2D* hit = gf::Physics::overlapPoint(world);
+  return hit != nullptr ? &hit->gameObject() : nullptr;
+}
+
+void Touch::addSelectEffect(gf::GameObject* obj) {
+  const Jewel* j = jewelOf(obj);
+  if (j == nullptr || !vienxanh) return;
+  gf::GameObject* cell = cellAt(j->PosMap);
+  if (cell == nullptr) return;
+  gf::GameObject& mark = gf::instantiate(vienxanh, cell);
+  mark.setName(vienxanh->name);
+  mark.transform.localPosition = {0, 0, kHighlightZ};
+}
+
+// The highlight is found through the jewel's cell. A cell under a lock or ice
+// carries its obstacle as a child too; only the highlight itself is taken off.
+void Touch::RemoveSelectEffect(gf::GameObject* obj) {
+  const Jewel* j = jewelOf(obj);
+  if (j == nullptr) return;
+  gf::GameObject* cell = cellAt(j->PosMap);
+  if (cell == nullptr) return;
+  const std::string& mark = vienxanh ? vienxanh->name : kHighlightName;
+  for (gf::GameObject* c : cell->children())
+    if (c->name() == mark) {
+      gf::destroy(c);
+      return;
+    }
+}
+
+bool Touch::DistanceCheck(gf::GameObject* obj1, gf::GameObject* obj2) {
+  if (obj1 == nullptr || obj2 == nullptr) return false;
+  const gf::Vec3 a = obj1->transform.localPosition, b = obj2->transform.localPosition;
+  const float dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y);
+  return dx < 2.0f && dy < 2.0f && dx - dy != 0;
+}
+
+void Touch::colourBombSwap(gf::GameObject* other, gf::GameObject* obj1, gf::GameObject* obj2) {
+  startTask(Editor::DestroyAllType(gf::ObjRef(other)));
+  JewelSwap(obj1, obj2);
+  if (Jewel* j1 = jewelOf(obj1)) j1->Destroying();
+  if (Jewel* j2 = jewelOf(obj2)) j2->Destroying();
+}
+
+void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
+  RemoveSelectEffect(obj1);
+  supportTimeRp = kSearchAfterSwap;
+  isMove = true;
+  Jewel* j1 = jewelOf(obj1);
+  Jewel* j2 = jewelOf(obj2);
+  if (j1 != nullptr && j2 != nullptr && j1->type == kColourBomb && j2->type != kStar) {
+    colourBombSwap(obj2, obj1, obj2);
+  } else if (j1 != nullptr && j2 != nullptr && j2->type == kColourBomb && j1->type != kStar) {
+    colourBombSwap(obj1, obj1, obj2);
+  } else if (j1 != nullptr && j2 != nullptr) {
+    const bool a = BackChecker(obj1, obj2);
+    const bool b = BackChecker(obj2, obj1);
+    if (a || b) {
+      ListSwap(obj1, obj2);
+      j1->JewelProcessing();
+      j2->JewelProcessing();
+      JewelSwap(obj1, obj2);
+    } else {
+      j1->PlayMoveAnimation(j2->PosMap);
+      j2->PlayMoveAnimation(j1->PosMap);
+      Sound::unSwap();
+    }
+  }
+  ishold = false;
+  JewelSelected = nullptr;
+  JewelMatch = nullptr;
+}
+
+// Would obj1, moved into obj2's cell, complete a line? The runs are measured
+// on the grid before the swap, so obj1 itself and the cell it leaves are taken
+// out, and a pair lying on both sides of obj1's old cell does not count.
+bool Touch::BackChecker(gf::GameObject* obj1, gf::GameObject* obj2) {
+  const Jewel* j1 = jewelOf(obj1);
+  const Jewel* j2 = jewelOf(obj2);
+  if (j1 == nullptr || j2 == nullptr) return false;
+  const gf::Vec2 p1{float(ix(j1->PosMap.x)), float(ix(j1->PosMap.y))};
+  const gf::Vec2 p2{float(ix(j2->PosMap.x)), float(ix(j2->PosMap.y))};
+  std::vector<gf::Vec2> row = JewelController::RowChecker(j1->type, ix(p2.y), ix(p2.x));
+  std::vector<gf::Vec2> column = JewelController::ColumnChecker(j1->type, ix(p2.x), ix(p2.y));
+  removeOne(row, p2);
+  removeOne(column, p2);
+  removeOne(row, p1);
+  removeOne(column, p1);
+  if (row.size() == 2 && !d_cheker(row)) row.clear();
+  if (column.size() == 2 && !d_cheker(column)) column.clear();
+  return row.size() >= 2 || column.size() >= 2;
+}
+
+bool Touch::d_cheker(const std::vector<gf::Vec2>& list) {
+  if (list.size() < 2) return false;
+  const gf::Vec2 a = list[0], b = list[1];
+  return std::fabs(a.x - b.x) <= 2 && std::fabs(a.y - b.y) <= 2;
+}
+
+void Touch::ListSwap(gf::GameObject* obj1, gf::GameObject* obj2) {
+  Jewel* j1 = jewelOf(obj1);
+  Jewel* j2 = jewelOf(obj2);
+  if (j1 == nullptr || j2 == nullptr) return;
+  const int x1 = ix(j1->PosMap.x), y1 = ix(j1->PosMap.y);
+  const int x2 = ix(j2->PosMap.x), y2 = ix(j2->PosMap.y);
+  if (!onBoard(x1, y1) || !onBoard(x2, y2)) return;
+  JewelSpawn::JewelList[x1][y1] = nullptr;
+  JewelSpawn::JewelList[x2][y2] = nullptr;
+  JewelSpawn::JewelList[x1][y1] = obj2;
+  JewelSpawn::JewelList[x2][y2] = obj1;
+  j1->PosMap = {float(x2), float(y2)};
+  j2->PosMap = {float(x1), float(y1)};
+}
+
+void Touch::JewelSwap(gf::GameObject* obj1, gf::GameObject* obj2) {
+  Jewel* j1 = jewelOf(obj1);
+  Jewel* j2 = jewelOf(obj2);
+  if (j1 == nullptr || j2 == nullptr) return;
+  postmp = std::trunc(obj1->transform.localPosition.x);
+  postmp1 = std::trunc(obj2->transform.localPosition.x);
+  postmp3 = std::trunc(obj1->transform.localPosition.y);
+  postmp4 = std::trunc(obj2->transform.localPosition.y);
+  j1->X = postmp1;
+  j2->X = postmp;
+  j1->Y = postmp4;
+  j2->Y = postmp3;
+}
+
+gf::Task Touch::waittodopause(int sprite, int sprite1) {
+  Sound::click();
+  setPauseSprite(sprite);
+  co_await gf::waitSeconds(kPauseButtonPress);
+  setPauseSprite(sprite1);
+  if (PauseUI) PauseUI->setActive(true);
+  gf::Time::setTimeScale(0);
+}
+
+void Touch::setPauseSprite(int index) {
+  gf::GameObject* button = pausebutton.get();
+  if (button == nullptr || index < 0 || index >= static_cast<int>(pausesprite.size())) return;
+  if (auto* sr = button->getComponent<gf::SpriteRenderer>()) sr->sprite = pausesprite[index];
+}
+
+// ---------------------------------------------------------------- hints
+
+void Touch::SupposterTimeCountdown() {
+  const float dt = gf::Time::deltaTime();
+  if (Menu::isRun && supportTimeRp <= 0 && JewelSpawn::spawnStart)
+    Supposter();
+  else if (Menu::isRun)
+    supportTimeRp -= dt;
+  if (supportTime > 0 && Menu::isRun) {
+    isSP = false;
+    supportTime -= dt;
+  } else if (!isSP && Menu::isRun) {
+    isSP = true;
+    setRenderState(SupportObj[0].get(), kHintGlow);
+    setRenderState(SupportObj[1].get(), kHintGlow);
+  }
+}
+
+void Touch::Supposter() {
+  if (SupportObj[0]) return;  // a hint is held
+  // Once the level is over there is nothing left to hint or to lose.
+  if (Menu::IsLose || Menu::IsWin) return;
+  if (!sp) sp = std::make_shared<Supporter>();
+  sp->SetVirtualJewel();
+  SupportObj = sp->MoveSupportObject();
+  if (SupportObj[0]) return;
+  if (MapLoader::Mode != 1) {
+    classicNoMove();
+    return;
+  }
+  startTask(waitnomove());
+  supportTimeRp = kSearchAfterStart;
+}
+
+// Classic mode ends when no move is left. The clock flag stays on (the next
+// classic game starts its clock at once), so this must not run again on later
+// frames: the level is marked lost first and Supposter stops searching.
+void Touch::classicNoMove() {
+  Menu::IsLose = true;
+  if (LoseUI) LoseUI->setActive(true);
+  if (PlayingUI) PlayingUI->setActive(false);
+  Sound::fail();
+}
+
+void Touch::removeSupportEffect(std::array<gf::ObjRef, 2>& pair) {
+  for (gf::ObjRef& entry : pair) {
+    setRenderState(entry.get(), kRest);
+    entry = nullptr;
+  }
+}
+
+gf::Task Touch::waitnomove() {
+  RemoveSelectEffect(JewelSelected.get());
+  if (MapLoader::Mode != 1) {
+    JewelSpawn::spawnStart = false;
+    co_return;
+  }
+  Editor::down = true;
+  Menu::isRun = false;
+  if (nomove) gf::destroy(&gf::instantiate(nomove), kNoMoveNotice);
+  co_await gf::waitSeconds(kNoMoveNotice);
+  JewelSpawn::isRespawn = true;
+  co_await gf::waitSeconds(kRebuildSettle);
+  Menu::isRun = true;
+  Editor::down = false;
+}
+
+void Touch::autoplay() {
+  gf::GameObject* a = SupportObj[0].get();
+  gf::GameObject* b = SupportObj[1].get();
+  Jewel* ja = jewelOf(a);
+  Jewel* jb = jewelOf(b);
+  if (ja == nullptr || jb == nullptr) return;
+  if (ja->type == kColourBomb) {
+    startTask(Editor::DestroyAllType(gf::ObjRef(b)));
+    JewelSwap(a, b);
+    ja->Destroying();
+    jb->Destroying();
+  } else {
+    // The finder's pair is trusted to make a line.
+    ListSwap(a, b);
+    ja->JewelProcessing();
+    jb->JewelProcessing();
+    JewelSwap(a, b);
+  }
+}
+
+void Touch::classiclose() {
+  if (classicOver_) return;
+  classicOver_ = true;
+  if (Menu::classicBest() < MapLoader::score)
+    gf::Prefs::setString("ClassicHightScore", std::to_string(MapLoader::score));
+  submitClassicLeaderboardScore();
+  if (LoseUI) LoseUI->setActive(true);
+  if (PlayingUI) PlayingUI->setActive(false);
+  Sound::fail();
+}
+
+void Touch::submitClassicLeaderboardScore() {}

@@ -1,0 +1,84 @@
+// The play scene's input controller: selection, the swap attempt and its
+// acceptance rule, the pause button and back key, the hint timers and the
+// no-move reactions.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "Supporter.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Sprite.hpp"
+
+class Touch : public gf::Behaviour {
+ public:
+  static int BackCount;
+  static bool isPause;         // the pause screen is up
+  static float supportTime;    // idle seconds before a held hint glows
+  static float supportTimeRp;  // seconds until the next hint search
+
+  gf::ObjRef Pointer;
+  gf::ObjRef ObjPointer;
+  gf::ObjRef JewelSelected;
+  gf::ObjRef JewelMatch;
+  std::array<gf::ObjRef, 2> SupportObj;
+  float postmp = -1.0f;
+  float postmp1 = -1.0f;
+  float postmp3 = -1.0f;
+  float postmp4 = -1.0f;
+  bool isMove = false;   // input lock after a swap attempt
+  bool ishold = false;   // a jewel is selected, looking for the second one
+  bool isCheck = false;  // the second jewel of this selection has been taken
+  bool isSP = false;     // the glow of the held hint has started
+  gf::ObjRef pausebutton;
+  std::vector<gf::SpriteRef> pausesprite;  // 0 normal, 1 pressed
+  gf::ObjRef PlayingUI;
+  gf::ObjRef PauseUI;
+  gf::ObjRef LoseUI;
+  gf::ObjRef br;
+  gf::TemplateRef nomove;
+  std::shared_ptr<Supporter> sp;
+  gf::TemplateRef vienxanh;
+  float clicktime = 0.2f;
+
+  void start() override;
+  void update() override;
+
+  gf::GameObject* CheckTouch(gf::Vec2 screen);
+  void addSelectEffect(gf::GameObject* obj);
+  void RemoveSelectEffect(gf::GameObject* obj);
+  bool DistanceCheck(gf::GameObject* obj1, gf::GameObject* obj2);
+  void WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2);
+  bool BackChecker(gf::GameObject* obj1, gf::GameObject* obj2);
+  static bool d_cheker(const std::vector<gf::Vec2>& list);
+  void ListSwap(gf::GameObject* obj1, gf::GameObject* obj2);
+  void JewelSwap(gf::GameObject* obj1, gf::GameObject* obj2);
+  gf::Task waittodopause(int sprite, int sprite1);
+
+  // Hints and no-move reactions.
+  void SupposterTimeCountdown();
+  void Supposter();
+  void removeSupportEffect(std::array<gf::ObjRef, 2>& pair);
+  gf::Task waitnomove();
+  void autoplay();
+
+  // Classic game over (best score kept, lose screen, fail sound).
+  void classiclose();
+  // Leaderboard hook of the classic game over: the game-services glue submits
+  // the score here. Does nothing until that glue exists.
+  void submitClassicLeaderboardScore();
+
+ private:
+  void inputStep();
+  void selectStep();
+  void secondJewelStep();
+  void pauseStep();
+  void backKeyStep();
+  void colourBombSwap(gf::GameObject* other, gf::GameObject* obj1, gf::GameObject* obj2);
+  void dropSelection();
+  void classicNoMove();
+  void setPauseSprite(int index);
+  bool classicOver_ = false;         // classiclose has run in this scene
+  bool pausedAtEndOfFrame_ = false;  // isPause as this controller left the last frame
+};
