@@ -1,0 +1,10 @@
+// The five scene names of the game.
+#pragma once
+
+struct GlobalConsts {
+  static constexpr const char* SCENE_LOADING = "Loading";
+  static constexpr const char* SCENE_HOME = "HomeScene";
+  static constexpr const char* SCENE_WORD_SELECT = "WorldSelect";
+  static constexpr const char* SCENE_MAP_SELECT = "MapSelect";
+  static constexpr const char* SCENE_PLAY = "PlayScene";
+};

@@ -1,0 +1,135 @@
+#include "MapLoader.hpp"
+
+#include <algorithm>
+
+#include "board/BoardOverride.hpp"
+#include "board/CellScript.hpp"
+#include "board/Effect.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/Process.hpp"
+#include "platform/Animation.hpp"
+#include "platform/Log.hpp"
+#include "play/Menu.hpp"
+#include "play/Touch.hpp"
+#include "progress/WorldData.hpp"
+
+std::uint8_t MapLoader::Mode = 1;
+PlayerRef MapLoader::MapPlayer;
+float MapLoader::TIMEPLAYER = 200;
+float MapLoader::time = 200;
+std::int64_t MapLoader::score = 0;
+std::int32_t MapLoader::CellNotEmpty = 0;
+bool MapLoader::Starwin = false;
+gf::ObjRef MapLoader::starwin;
+
+namespace {
+// The play scene that asked to be left; a new scene's MapLoader clears it.
+bool leaving = false;
+}  // namespace
+
+void MapLoader::awake() {
+  time = TIMEPLAYER;
+  leaving = false;
+}
+
+void MapLoader::start() { startTask(LevelStart()); }
+
+gf::Task MapLoader::LevelStart() {
+  gf::Time::setTimeScale(1);
+  Touch::supportTime = 7.5f;
+  if (Mode == 1) {
+    starwin = nullptr;
+    score = 0;
+    Starwin = false;
+  }
+  Menu::IsWin = false;
+  Touch::isPause = false;
+  Menu::IsLose = false;
+  Effect::SetCount = 0;
+  Effect::bonusLighting = 0;
+  setbackground();
+  setLvlabel();
+  // The score label starts with the score the game has now (a classic stage
+  // goes on with the score of the last one).
+  Scoreupdate();
+
+  // A board handed in by a tool stands in place at once and plays from the
+  // first frame (JewelSpawn has put its jewels down).
+  if (const BoardOverride* given = BoardOverride::active(); given != nullptr && !given->intro) {
+    CellScript::movedone = true;
+    Menu::isRun = true;
+    if (auto* p = gameObject().getComponent<Process>()) p->setEnabled(true);
+    co_return;
+  }
+
+  co_await gf::waitSeconds(kSlideDelay);
+  CellScript::movedone = false;
+  co_await gf::waitSeconds(kFillDelay);
+  JewelSpawn::isRespawn = true;
+  if (auto* p = gameObject().getComponent<Process>()) p->setEnabled(true);
+}
+
+void MapLoader::setbackground() {
+  int n = 1;
+  if (Mode == 1) {
+    const std::string name = MapPlayer && MapPlayer->Name ? *MapPlayer->Name : "";
+    if (!name.empty() && name[0] >= '1' && name[0] <= '9') n = name[0] - '0';
+  } else {
+    n = gf::Random::range(1, 4);
+  }
+  // A name whose world digit has no background keeps the first one.
+  if (n < 1 || n > static_cast<int>(BackGroundSprite.size())) n = 1;
+  if (auto* bg = BackGround.get(); bg != nullptr && !BackGroundSprite.empty())
+    bg->sprite = BackGroundSprite[n - 1];
+}
+
+int MapLoader::shownLevel(int level) {
+  if (level <= 99) return level;
+  if (level <= 198) return level - 99;
+  return level - 198;
+}
+
+void MapLoader::setLvlabel() {
+  const int level = MapPlayer ? MapPlayer->Level : 1;
+  const int d = shownLevel(level);
+  if (TextMenu.size() > 1 && TextMenu[1])
+    TextMenu[1]->text = std::to_string(MapPlayer ? MapPlayer->HightScore : 0);
+  if (TextMenu.size() > 2 && TextMenu[2]) TextMenu[2]->text = std::to_string(d);
+  if (lv.size() < 2) return;
+
+  gf::GameObject& banner = gf::instantiate(lv[0]);
+  gf::GameObject& number = gf::instantiate(lv[1]);
+  // Two digit sprites hold 0..99; a classic stage past that shows its last two digits.
+  const int shown = ((d % 100) + 100) % 100;
+  const int digits[2] = {shown / 10, shown % 10};
+  for (int i = 0; i < 2; ++i) {
+    gf::GameObject* child = number.child(i);
+    if (child == nullptr || digits[i] >= static_cast<int>(numbersprite.size())) continue;
+    if (auto* sr = child->getComponent<gf::SpriteRenderer>()) sr->sprite = numbersprite[digits[i]];
+  }
+  gf::destroy(&banner, kIntroLife);
+  gf::destroy(&number, kIntroLife);
+}
+
+void MapLoader::Scoreupdate() {
+  if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = std::to_string(score);
+}
+
+void MapLoader::abandonLevel(const std::string& why) {
+  if (leaving) {
+    gf::Log::line(why);
+    return;
+  }
+  leaving = true;
+  if (Mode == 1) {
+    if (MapPlayer) WorldData::world = std::clamp((MapPlayer->Level - 1) / 99, 0, 2);
+    gf::Log::line(why + "; back to the level map");
+    gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
+  } else {
+    gf::Log::line(why + "; back to the home menu");
+    gf::loadScene(GlobalConsts::SCENE_HOME);
+  }
+}
+
+bool MapLoader::abandoned() { return leaving; }

@@ -1,0 +1,269 @@
+#include "BoardScript.hpp"
+
+#include <charconv>
+#include <string>
+
+#include "board/BoardOverride.hpp"
+#include "board/Cell.hpp"
+#include "board/CellScript.hpp"
+#include "board/Editor.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Prefs.hpp"
+#include "platform/Script.hpp"
+#include "play/EffectTimer.hpp"
+#include "play/Menu.hpp"
+#include "play/Touch.hpp"
+#include "progress/Player.hpp"
+#include "progress/Sound.hpp"
+
+namespace {
+
+using gf::script::Error;
+using gf::script::Json;
+using gf::script::Runner;
+
+constexpr int kW = 7, kH = 9;
+
+// The stored classic best score; anything that is not a whole number counts as 0.
+std::int64_t classicBest() {
+  const std::string s = gf::Prefs::getString("ClassicHightScore", "0");
+  std::int64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size() ? v : 0;
+}
+
+PlayerRef classicRecord() {
+  auto p = std::make_shared<Player>();
+  p->Level = 1;
+  p->Name = "classic";
+  p->UnLocked = true;
+  p->Stars = 0;
+  p->HightScore = classicBest();
+  return p;
+}
+
+PlayerRef levelRecord(int level) {
+  for (const PlayerRef& p : loadProgressRecords())
+    if (p && p->Level == level) return p;
+  throw Error("no level record " + std::to_string(level));
+}
+
+int intField(const Json& o, const char* key, int def) {
+  if (!o.contains(key)) return def;
+  if (!o[key].is_number_integer()) throw Error(std::string(key) + " needs a whole number");
+  return o[key].get<int>();
+}
+
+bool boolField(const Json& o, const char* key, bool def) {
+  if (!o.contains(key)) return def;
+  if (!o[key].is_boolean()) throw Error(std::string(key) + " needs true or false");
+  return o[key].get<bool>();
+}
+
+int modeField(const Json& o) {
+  const int mode = intField(o, "mode", 1);
+  if (mode != 0 && mode != 1) throw Error("mode is 0 (classic) or 1 (levels)");
+  return mode;
+}
+
+// Hands the game over to the play scene the way the screens do.
+void enterPlay(Runner& r, int mode, PlayerRef record) {
+  MapLoader::Mode = static_cast<std::uint8_t>(mode);
+  MapLoader::MapPlayer = std::move(record);
+  if (mode == 0) MapLoader::score = 0;
+  r.engine().startScene(GlobalConsts::SCENE_PLAY);
+}
+
+void startPlay(Runner& r, const Json& v) {
+  if (!v.is_object()) throw Error("play needs an object");
+  const int mode = modeField(v);
+  if (mode == 0) return enterPlay(r, 0, classicRecord());
+  if (!v.contains("level")) throw Error("play in mode 1 needs a level");
+  enterPlay(r, 1, levelRecord(intField(v, "level", 1)));
+}
+
+// A grid of 9 rows of 7 entries, top row first; `cell` reads one entry.
+template <class F>
+void readRows(const Json& rows, const char* what, F cell) {
+  if (!rows.is_array() || rows.size() != kH) throw Error(std::string(what) + " needs 9 rows, top row first");
+  for (int k = 0; k < kH; ++k) {
+    const Json& row = rows[k];
+    if (!row.is_array() || row.size() != kW)
+      throw Error(std::string(what) + " row " + std::to_string(k) + " needs 7 entries");
+    for (int x = 0; x < kW; ++x) cell(x, kH - 1 - k, row[x]);
+  }
+}
+
+bool validType(int t) { return (t >= 0 && t <= 6) || t == Jewel::kColourBomb || t == Jewel::kStar; }
+bool validPower(int p) { return (p >= 0 && p <= 4) || p == Jewel::kColourBomb || p == Jewel::kStar; }
+
+std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+void startBoard(Runner& r, const Json& v) {
+  if (!v.is_object()) throw Error("board needs an object");
+  BoardOverride o;
+  const int mode = modeField(v);
+  if (!v.contains("map") || !v.contains("jewels")) throw Error("board needs map and jewels");
+  readRows(v["map"], "map", [&](int x, int y, const Json& c) {
+    if (!c.is_number_integer() || !CellScript::validCode(c.get<int>()))
+      throw Error("map " + at(x, y) + ": not a cell code");
+    o.map[x][y] = c.get<int>();
+  });
+  readRows(v["jewels"], "jewels", [&](int x, int y, const Json& c) {
+    if (c.is_null()) return;
+    if (!c.is_number_integer() || !validType(c.get<int>()))
+      throw Error("jewels " + at(x, y) + ": not a jewel type");
+    if (o.map[x][y] < 1) throw Error("jewels " + at(x, y) + ": no cell there");
+    o.types[x][y] = c.get<int>();
+  });
+  if (v.contains("powerups"))
+    readRows(v["powerups"], "powerups", [&](int x, int y, const Json& c) {
+      if (c.is_null()) return;
+      if (!c.is_number_integer() || !validPower(c.get<int>()))
+        throw Error("powerups " + at(x, y) + ": not a power-up");
+      if (c.get<int>() != 0 && !o.types[x][y]) throw Error("powerups " + at(x, y) + ": no jewel there");
+      o.powerups[x][y] = c.get<int>();
+    });
+  o.refill = boolField(v, "refill", true);
+  o.intro = boolField(v, "intro", false);
+  BoardOverride::pending = o;
+  enterPlay(r, mode, mode == 0 ? classicRecord() : levelRecord(intField(v, "level", 1)));
+}
+
+gf::Vec2 boardPos(const Json& v, const char* what) {
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
+    throw Error(std::string(what) + " needs [x, y]");
+  const int x = v[0].get<int>(), y = v[1].get<int>();
+  if (x < 0 || x >= kW || y < 0 || y >= kH)
+    throw Error(std::string(what) + " " + at(x, y) + " is off the board");
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+Jewel& jewelAt(gf::Vec2 p) {
+  Jewel* j = Jewel::inSlot(p);
+  if (j == nullptr) throw Error("no jewel at " + at(static_cast<int>(p.x), static_cast<int>(p.y)));
+  return *j;
+}
+
+// Where a press lands on the jewel: the centre of its hit area.
+gf::Vec2 aim(Jewel& j) {
+  gf::GameObject& o = j.gameObject();
+  const auto* box = o.getComponent<gf::BoxCollider2D>();
+  return o.worldMatrix().apply(box ? box->offset : gf::Vec2{});
+}
+
+// Before the first frame nothing has started yet: the board is not on the scene.
+void firstFrame(Runner& r) {
+  if (r.engine().time().frame == 0) r.frames(1);
+}
+
+void swapStep(Runner& r, const Json& v) {
+  if (!v.is_array() || v.size() != 2) throw Error("swap needs [[x1, y1], [x2, y2]]");
+  firstFrame(r);
+  Jewel& a = jewelAt(boardPos(v[0], "swap"));
+  Jewel& b = jewelAt(boardPos(v[1], "swap"));
+  const gf::Vec2 from = aim(a), to = aim(b);
+  r.press(from);
+  r.move(to);
+  r.release(to);
+}
+
+void destroyStep(Runner& r, const Json& v) {
+  firstFrame(r);
+  jewelAt(boardPos(v, "destroy")).Destroying();
+}
+
+// A grid as 9 rows of 7, top row first.
+template <class F>
+Json rows(F entry) {
+  Json out = Json::array();
+  for (int y = kH - 1; y >= 0; --y) {
+    Json row = Json::array();
+    for (int x = 0; x < kW; ++x) row.push_back(entry(x, y));
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+Json pos(gf::Vec2 p) { return Json::array({static_cast<int>(p.x), static_cast<int>(p.y)}); }
+
+Touch* findTouch(gf::Engine& e) {
+  for (gf::GameObject* o : e.objects())
+    if (auto* t = o->getComponent<Touch>(); t != nullptr && o->activeInHierarchy()) return t;
+  return nullptr;
+}
+
+Json hint(gf::Engine& e) {
+  Touch* t = findTouch(e);
+  if (t == nullptr || !t->SupportObj[0]) return nullptr;
+  Json out = Json::array();
+  for (const gf::ObjRef& ref : t->SupportObj) {
+    const Jewel* j = ref ? ref->getComponent<Jewel>() : nullptr;
+    out.push_back(j ? pos(j->PosMap) : Json());
+  }
+  return out;
+}
+
+Json dumpBoard(Runner& r) {
+  gf::Engine& e = r.engine();
+  Json j;
+  j["scene"] = e.sceneName();
+  j["mode"] = MapLoader::Mode;
+  j["level"] = MapLoader::MapPlayer ? Json(MapLoader::MapPlayer->Level) : Json();
+  j["score"] = MapLoader::score;
+  j["time_left"] = MapLoader::time;
+  j["cells_left"] = MapLoader::CellNotEmpty;
+  j["starwin"] = MapLoader::Starwin;
+  j["map"] = rows([](int x, int y) { return Json(CellScript::map[x][y]); });
+  j["cell_types"] = rows([](int x, int y) {
+    gf::GameObject* o = CellScript::Cells[x][y].get();
+    const Cell* c = o ? o->getComponent<Cell>() : nullptr;
+    return c ? Json(c->Type) : Json();
+  });
+  j["types"] = rows([](int x, int y) {
+    const Jewel* g = Jewel::inSlot(x, y);
+    return g ? Json(g->type) : Json();
+  });
+  j["powerups"] = rows([](int x, int y) {
+    const Jewel* g = Jewel::inSlot(x, y);
+    return g ? Json(g->PowerUp) : Json();
+  });
+  j["moving"] = rows([](int x, int y) {
+    const Jewel* g = Jewel::inSlot(x, y);
+    return g ? Json(g->isMove) : Json();
+  });
+  Json sounds = Json::array();
+  for (const std::string& s : Sound::takeCalls()) sounds.push_back(s);
+  j["sounds"] = std::move(sounds);
+  j["combo"] = EffectTimer::Combo;
+  j["flags"] = {{"down", Editor::down},
+                {"isRun", Menu::isRun},
+                {"IsWin", Menu::IsWin},
+                {"IsLose", Menu::IsLose},
+                {"isPause", Touch::isPause}};
+  j["hint"] = hint(e);
+  const gf::GameObject* star = MapLoader::starwin.get();
+  const Jewel* sj = star ? star->getComponent<Jewel>() : nullptr;
+  j["starwin_pos"] = sj ? pos(sj->PosMap) : Json();
+  j["scorebar"] = Menu::scorebar;
+  j["time_scale"] = e.time().timeScale;
+  // Where the board object stands (it slides in to -2.87).
+  const gf::GameObject* board = e.find("Board");
+  j["board_x"] = board ? Json(board->transform.localPosition.x) : Json();
+  return j;
+}
+
+}  // namespace
+
+void registerBoardScript() {
+  gf::script::registerStart("play", startPlay);
+  gf::script::registerStart("board", startBoard);
+  gf::script::registerStep("swap", swapStep);
+  gf::script::registerStep("destroy", destroyStep);
+  gf::script::registerDump("board", dumpBoard);
+}
