@@ -1,6 +1,9 @@
 // The gemfall executable: options, data directory, backend choice, main loop.
 #include "App.hpp"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Backend.hpp"
 #include "Engine.hpp"
@@ -36,7 +40,9 @@ void printHelp(const GameHooks& hooks) {
       "  --scene NAME        start in that scene\n"
       "  --headless          run without a window (fixed 1/60 s frames)\n"
       "  --frames N          stop after N frames\n"
-      "  --screenshot FILE   draw with a window-less software renderer and write the last frame as PNG\n",
+      "  --screenshot FILE   draw with a window-less software renderer and write the last frame as PNG\n"
+      "  --level N           start level N at once (--classic: a classic game)\n"
+      "  --stats             print the time to the first frame, frame times and CPU use at exit\n",
       hooks.title.c_str(), hooks.version.c_str());
 }
 
@@ -63,6 +69,45 @@ class FramePacer {
  private:
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
+
+// Frame-time figures of a run: how long each frame's work took and how far
+// apart frames were, for the performance notes.
+class FrameStats {
+ public:
+  using clock = std::chrono::steady_clock;
+  void begin() { start_ = clock::now(); }
+  void end() {
+    const auto now = clock::now();
+    work_.push_back(std::chrono::duration<double, std::milli>(now - start_).count());
+    if (last_ != clock::time_point{}) interval_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+    last_ = now;
+    if (work_.size() == 1) firstFrame_ = now;
+  }
+  void print(clock::time_point programStart) const {
+    if (work_.empty()) return;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    const double cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    const double wall = std::chrono::duration<double>(last_ - programStart).count();
+    std::fprintf(stderr,
+                 "stats: first frame %.1f ms after start; frames %zu; work median %.2f ms p99 %.2f ms; "
+                 "interval median %.2f ms p99 %.2f ms; cpu %.0f%% of one core; peak rss %ld KiB\n",
+                 std::chrono::duration<double, std::milli>(firstFrame_ - programStart).count(), work_.size(),
+                 pct(work_, 0.5), pct(work_, 0.99), pct(interval_, 0.5), pct(interval_, 0.99),
+                 wall > 0 ? 100.0 * cpu / wall : 0.0, ru.ru_maxrss);
+  }
+
+ private:
+  static double pct(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+  }
+  clock::time_point start_{}, last_{}, firstFrame_{};
+  std::vector<double> work_, interval_;
+};
+
+const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
 
 }  // namespace
 
@@ -92,12 +137,21 @@ int runGame(const RunOptions& opts, const GameHooks& hooks) {
     std::fprintf(stderr, "gemfall: no scene named \"%s\"\n", first.c_str());
     return 2;
   }
-  engine.startScene(first);
+  if (!opts.start.empty()) {
+    if (!script::startWith(engine, opts.start)) return 2;
+  } else {
+    engine.startScene(first);
+  }
   FramePacer pacer;
+  FrameStats stats;
   for (long n = 0; opts.frames < 0 || n < opts.frames; ++n) {
-    if (!engine.step()) break;
+    stats.begin();
+    const bool go = engine.step();
+    stats.end();
+    if (!go) break;
     if (!backend->fixedStep()) pacer.pace();
   }
+  if (opts.stats) stats.print(g_programStart);
   if (!opts.screenshot.empty() && !backend->screenshot(opts.screenshot)) {
     std::fprintf(stderr, "gemfall: could not write the screenshot %s\n", opts.screenshot.c_str());
     return 1;
@@ -156,6 +210,16 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
       opts.frames = n;
     } else if (a == "--screenshot") {
       opts.screenshot = value("a file name");
+    } else if (a == "--stats") {
+      opts.stats = true;
+    } else if (a == "--level") {
+      if (!parseLong(value("a level number"), n) || n < 1 || n > 297) {
+        std::fprintf(stderr, "gemfall: --level needs a level from 1 to 297\n");
+        return 2;
+      }
+      opts.start = "{\"play\": {\"mode\": 1, \"level\": " + std::to_string(n) + "}}";
+    } else if (a == "--classic") {
+      opts.start = "{\"play\": {\"mode\": 0}}";
     } else {
       std::fprintf(stderr, "gemfall: unknown option %s (see --help)\n", a.c_str());
       return 2;

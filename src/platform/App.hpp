@@ -28,6 +28,8 @@ struct RunOptions {
   bool headless = false;
   long frames = -1;  // stop after this many frames (-1: run until quit)
   std::string screenshot;
+  bool stats = false;  // print frame-time figures at exit
+  std::string start;   // a script start form (JSON), e.g. {"play": {"mode": 1, "level": 5}}
 };
 
 int runMain(int argc, char** argv, const GameHooks& hooks);
