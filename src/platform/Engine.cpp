@@ -26,6 +26,8 @@ GameObject* resolveObject(ObjectId id) { return g_current ? g_current->resolve(i
 Engine::Engine(Backend* backend, std::uint64_t seed) : backend_(backend), rng_(seed) {
   assert(g_current == nullptr && "only one Engine may exist at a time");
   g_current = this;
+  static std::uint32_t engines = 0;
+  firstGen_ = (++engines << 20) | 1;
   slots_.push_back({});  // index 0 is never used
   Camera::main() = Camera{};
   Tween::clearAll();
@@ -59,7 +61,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
     freeSlots_.pop_back();
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back({});
+    slots_.push_back({nullptr, firstGen_});
   }
   auto obj = std::make_unique<GameObject>(*this, std::move(name), ObjectId{index, slots_[index].gen});
   GameObject& ref = *obj;

@@ -164,6 +164,10 @@ class Engine {
 
   Backend* backend_;
   std::vector<Slot> slots_;
+  // Spawn numbers start at a value of this engine's own, so a reference kept
+  // in a static from an earlier engine of the same process never resolves to
+  // an object of this one.
+  std::uint32_t firstGen_ = 1;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,14 +69,27 @@ Json dumpScene(Runner& r) {
   return j;
 }
 
+long waitFrames(const Json& v) {
+  return toFrames(Json(v.is_number() ? v.get<double>() * 60.0 : -1.0), "wait");
+}
+
+void checkTarget(const Json& t) {
+  if (t.is_array() && t.size() == 2 && t[0].is_number() && t[1].is_number()) return;
+  if (!t.is_string()) throw Error("a target is an object name or [x, y]");
+}
+
+// Runs a step that checkStep has passed.
 void runStep(Runner& r, const Json& step) {
-  if (!step.is_object() || step.size() != 1) throw Error("a step is an object with one key");
-  const auto& [key, value] = *step.items().begin();
+  checkStep(step);
+  // The key and value of the object's one member (not a structured binding of
+  // *items().begin(): that would name the members of a temporary iterator).
+  const std::string& key = step.begin().key();
+  const Json& value = step.begin().value();
   Engine& e = r.engine();
   if (key == "frames") {
     r.frames(toFrames(value, "frames"));
   } else if (key == "wait") {
-    r.frames(toFrames(Json(value.is_number() ? value.get<double>() * 60.0 : -1.0), "wait"));
+    r.frames(waitFrames(value));
   } else if (key == "tap") {
     r.tap(r.target(value));
   } else if (key == "press") {
@@ -85,23 +99,18 @@ void runStep(Runner& r, const Json& step) {
   } else if (key == "release") {
     r.release(r.target(value));
   } else if (key == "key") {
-    if (value != "back") throw Error("the only key is \"back\"");
     r.back();
   } else if (key == "screenshot") {
-    if (!value.is_string() || value.get<std::string>().empty()) throw Error("screenshot needs a file name");
     if (e.time().frame == 0) r.frames(1);
     if (e.backend() == nullptr || !e.backend()->screenshot(value.get<std::string>()))
       throw Error("could not write the screenshot");
   } else if (key == "dump") {
-    if (!value.is_string()) throw Error("dump needs a kind");
     const std::string kind = value.get<std::string>();
     Json body;
     if (kind == "scene") {
       body = dumpScene(r);
-    } else if (auto it = dumps().find(kind); it != dumps().end()) {
-      body = it->second(r);
     } else {
-      throw Error("unknown dump \"" + kind + "\"");
+      body = dumps().at(kind)(r);
     }
     Json out;
     out["dump"] = kind;
@@ -109,16 +118,15 @@ void runStep(Runner& r, const Json& step) {
     for (auto& [k, v] : body.items())
       if (k != "dump" && k != "frame") out[k] = v;
     r.emit(out);
-  } else if (auto it = steps().find(key); it != steps().end()) {
-    it->second(r, value);
   } else {
-    throw Error("unknown step \"" + key + "\"");
+    steps().at(key)(r, value);
   }
 }
 
 void runStart(Runner& r, const Json& start) {
   if (!start.is_object() || start.size() != 1) throw Error("start is an object with one key");
-  const auto& [key, value] = *start.items().begin();
+  const std::string& key = start.begin().key();
+  const Json& value = start.begin().value();
   if (key == "scene") {
     if (!value.is_string() || !r.engine().hasScene(value.get<std::string>()))
       throw Error("no scene named " + value.dump());
@@ -131,6 +139,64 @@ void runStart(Runner& r, const Json& start) {
 }
 
 }  // namespace
+
+void checkStep(const Json& step) {
+  if (!step.is_object() || step.size() != 1) throw Error("a step is an object with one key");
+  const std::string& key = step.begin().key();
+  const Json& value = step.begin().value();
+  if (key == "frames") {
+    toFrames(value, "frames");
+  } else if (key == "wait") {
+    waitFrames(value);
+  } else if (key == "tap" || key == "press" || key == "move" || key == "release") {
+    checkTarget(value);
+  } else if (key == "key") {
+    if (value != "back") throw Error("the only key is \"back\"");
+  } else if (key == "screenshot") {
+    if (!value.is_string() || value.get<std::string>().empty()) throw Error("screenshot needs a file name");
+  } else if (key == "dump") {
+    if (!value.is_string()) throw Error("dump needs a kind");
+    const std::string kind = value.get<std::string>();
+    if (kind != "scene" && dumps().count(kind) == 0) throw Error("unknown dump \"" + kind + "\"");
+  } else if (steps().count(key) == 0) {
+    throw Error("unknown step \"" + key + "\"");
+  }
+}
+
+bool parse(const std::string& text, Plan& out, std::string& why) {
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const std::exception& ex) {
+    why = std::string("not valid JSON: ") + ex.what();
+    return false;
+  }
+  if (!doc.is_object()) {
+    why = "the script is one JSON object";
+    return false;
+  }
+  Plan plan;
+  try {
+    if (doc.contains("seed")) {
+      // Whole numbers from 0 up are read as unsigned; a negative one is not.
+      if (!doc["seed"].is_number_unsigned()) throw Error("seed needs a whole number from 0 up");
+      plan.seed = doc["seed"].get<std::uint64_t>();
+    }
+    if (doc.contains("data_dir")) {
+      if (!doc["data_dir"].is_string()) throw Error("data_dir needs a path");
+      plan.dataDir = doc["data_dir"].get<std::string>();
+    }
+    if (doc.contains("steps") && !doc["steps"].is_array()) throw Error("steps needs a list");
+  } catch (const Error& ex) {
+    why = ex.what();
+    return false;
+  }
+  if (doc.contains("start")) plan.start = doc["start"];
+  plan.steps = doc.value("steps", Json::array());
+  plan.screenshots = containsScreenshot(plan.steps);
+  out = std::move(plan);
+  return true;
+}
 
 void registerStart(const std::string& key, Handler h) { starts()[key] = std::move(h); }
 void registerStep(const std::string& key, Handler h) { steps()[key] = std::move(h); }
@@ -177,53 +243,37 @@ Vec2 Runner::target(const Json& t) {
 void Runner::emit(const Json& j) { out_ << j.dump() << '\n' << std::flush; }
 
 int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const std::exception& ex) {
-    err << "script: not valid JSON: " << ex.what() << '\n';
+  Plan plan;
+  std::string why;
+  if (!parse(text, plan, why)) {
+    err << "script: " << why << '\n';
     return 2;
   }
-  if (!doc.is_object()) {
-    err << "script: the script is one JSON object\n";
-    return 2;
-  }
-  std::uint64_t seed = 1;
   std::string dataDir;
   try {
-    if (doc.contains("seed")) {
-      if (!doc["seed"].is_number_integer() || doc["seed"].get<long long>() < 0)
-        throw Error("seed needs a whole number from 0 up");
-      seed = doc["seed"].get<std::uint64_t>();
-    }
-    if (doc.contains("data_dir")) {
-      if (!doc["data_dir"].is_string()) throw Error("data_dir needs a path");
-      dataDir = doc["data_dir"].get<std::string>();
-    } else {
-      dataDir = freshTempDir();
-    }
-    if (doc.contains("steps") && !doc["steps"].is_array()) throw Error("steps needs a list");
+    dataDir = plan.dataDir ? *plan.dataDir : freshTempDir();
   } catch (const Error& ex) {
     err << "script: " << ex.what() << '\n';
     return 2;
   }
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
+  Log::setServicesOnStderr(false);
   BackendOptions bo;
-  bo.draw = containsScreenshot(doc.value("steps", Json::array()));
+  bo.draw = plan.screenshots;
   bo.audio = false;
   auto backend = makeHeadlessBackend(bo);
-  Engine engine(backend.get(), seed);
+  Engine engine(backend.get(), plan.seed);
   engine.setInputOverride(true);
   if (hooks.registerScenes) hooks.registerScenes(engine);
   Runner runner(engine, out);
   try {
-    runStart(runner, doc.value("start", Json{{"scene", hooks.firstScene}}));
+    runStart(runner, plan.start ? *plan.start : Json{{"scene", hooks.firstScene}});
   } catch (const Error& ex) {
-    err << "script: start " << doc.value("start", Json()).dump() << ": " << ex.what() << '\n';
+    err << "script: start " << (plan.start ? plan.start->dump() : "null") << ": " << ex.what() << '\n';
     return 2;
   }
-  const Json stepsJson = doc.value("steps", Json::array());
+  const Json& stepsJson = plan.steps;
   for (std::size_t i = 0; i < stepsJson.size(); ++i) {
     try {
       runStep(runner, stepsJson[i]);
@@ -248,6 +298,22 @@ int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std:
   std::stringstream ss;
   ss << f.rdbuf();
   return runText(ss.str(), hooks, out, err);
+}
+
+}  // namespace gf::script
+
+namespace gf::script {
+
+bool startWith(Engine& engine, const std::string& startJson) {
+  std::ostringstream sink;
+  Runner runner(engine, sink);
+  try {
+    runStart(runner, Json::parse(startJson));
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "gemfall: cannot start %s: %s\n", startJson.c_str(), ex.what());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace gf::script

@@ -75,6 +75,10 @@ bool parse(const std::string& text, Plan& out, std::string& why);
 // known step, and for the runner's own steps a value of the right form.
 void checkStep(const Json& step);
 
+// Starts the game the way a script's "start" form would (the window game's
+// --level and --classic use it); false, with a line on stderr, when it cannot.
+bool startWith(Engine& engine, const std::string& startJson);
+
 // Runs the script file; returns the exit code (0 fine, 2 script error).
 int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err);
 int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, std::ostream& err);

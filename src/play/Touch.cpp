@@ -1,5 +1,7 @@
 #include "Touch.hpp"
 
+#include "DS_CrossPlatformGameService.hpp"
+
 #include <cmath>
 #include <string>
 
@@ -396,4 +398,5 @@ void Touch::classiclose() {
   Sound::fail();
 }
 
-void Touch::submitClassicLeaderboardScore() {}
+// The game-services glue submits only for a signed-in player.
+void Touch::submitClassicLeaderboardScore() { DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score); }

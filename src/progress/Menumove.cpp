@@ -1,5 +1,7 @@
 #include "Menumove.hpp"
 
+#include "platform/ServiceSettings.hpp"
+
 #include <charconv>
 
 #include "GlobalConsts.hpp"
@@ -127,7 +129,7 @@ void Menumove::ButtonAction(const std::string& buttonname) {
     ServiceHooks::facebookGameRequest();
   } else if (buttonname == "rate") {
     Sound::click();
-    gf::Application::openUrl(rateUrl);
+    gf::Application::openUrl(gf::ServiceSettings::text("store.android", rateUrl));
   }
 }
 

@@ -1,5 +1,9 @@
 #include "ServiceHooks.hpp"
 
+#include "DS_AdMobAdvertisement.hpp"
+#include "DS_IntegrationFacebook.hpp"
+#include "DS_VideoAdsAdvertisement.hpp"
+
 namespace ServiceHooks {
 
 namespace {
@@ -10,11 +14,29 @@ std::vector<std::string>& log() {
 void note(const char* name) { log().emplace_back(name); }
 }  // namespace
 
-void arcadeShowInterstitial() { note("arcadeShowInterstitial"); }
-void homeRequestBanner() { note("homeRequestBanner"); }
-void facebookGameRequest() { note("facebookGameRequest"); }
-void pauseMenuShowVideoAd() { note("pauseMenuShowVideoAd"); }
-void pauseMenuHideBanner() { note("pauseMenuHideBanner"); }
+void arcadeShowInterstitial() {
+  note("arcadeShowInterstitial");
+  if (auto* a = DS_AdMobAdvertisement::Instance()) {
+    a->DS_ShowInterstitial();
+    a->Ds_RequestInterstitial();
+  }
+}
+void homeRequestBanner() {
+  note("homeRequestBanner");
+  if (auto* a = DS_AdMobAdvertisement::Instance()) a->DS_RequestBanner();
+}
+void facebookGameRequest() {
+  note("facebookGameRequest");
+  if (auto* f = DS_IntegrationFacebook::Instance()) f->DS_FacebookGameRequest();
+}
+void pauseMenuShowVideoAd() {
+  note("pauseMenuShowVideoAd");
+  if (auto* v = DS_VideoAdsAdvertisement::Instance()) v->DS_ShowVideoAdsVideo();
+}
+void pauseMenuHideBanner() {
+  note("pauseMenuHideBanner");
+  if (auto* a = DS_AdMobAdvertisement::Instance()) a->DS_HideBanner();
+}
 
 std::vector<std::string> takeCalls() {
   std::vector<std::string> out;

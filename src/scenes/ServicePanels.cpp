@@ -1,0 +1,374 @@
+// The stand-in services' panels drawn over the game, and the service objects
+// placed in each scene.
+#include "ServicePanels.hpp"
+
+#include <algorithm>
+#include <sstream>
+
+#include "DS_AdMobAdvertisement.hpp"
+#include "DS_CrossPlatformAdvertisement.hpp"
+#include "DS_CrossPlatformCameraAndGallery.hpp"
+#include "DS_CrossPlatformDialogs.hpp"
+#include "DS_CrossPlatformGameService.hpp"
+#include "DS_CrossPlatformSocial.hpp"
+#include "DS_IntegrationFacebook.hpp"
+#include "DS_UICrossPlatformGameServiceAuth.hpp"
+#include "DS_VideoAdsAdvertisement.hpp"
+#include "GlobalConsts.hpp"
+#include "Sound.hpp"
+#include "UIAdvertement.hpp"
+#include "UILoadAdvertement.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Input.hpp"
+#include "platform/Physics.hpp"
+#include "platform/ServiceClock.hpp"
+#include "platform/ServiceUi.hpp"
+#include "platform/Sprite.hpp"
+#include "platform/Text.hpp"
+#include "platform/UiButton.hpp"
+
+namespace ui = gf::ServiceUi;
+
+gf::Ref<ServiceHost> ServiceHost::host;
+
+namespace {
+
+// ---------------------------------------------------------------- looks
+
+// The panels are built from plain pictures of the game's set: the home
+// background tinted black for the dimmer, a rounded purple tile for the panel
+// body, the cream cell tile, tinted, for buttons and the banner strip.
+constexpr const char* kDimLook = "bg/home";  // 674 x 1200 px, opaque
+constexpr gf::Vec2 kDimLookSize{6.74f, 12.0f};
+constexpr const char* kPanelLook = "ui/level";  // 90 x 90 px
+constexpr gf::Vec2 kPanelLookSize{0.9f, 0.9f};
+constexpr const char* kButtonLook = "cell/flash";  // 51 x 52 px
+constexpr gf::Vec2 kButtonLookSize{0.51f, 0.52f};
+
+constexpr float kScreenW = 6.74f, kScreenH = 12.0f;
+constexpr gf::Color kInk{0.23f, 0.11f, 0.43f, 1};
+constexpr gf::Color kWhite{1, 1, 1, 1};
+constexpr gf::Color kDim{0, 0, 0, 0.6f};
+
+gf::Color buttonTint(ui::Style s) {
+  switch (s) {
+    case ui::Style::Positive:
+      return {1.0f, 0.8f, 0.35f, 1};
+    case ui::Style::Negative:
+      return {0.78f, 0.78f, 0.85f, 1};
+    case ui::Style::Neutral:
+      return {0.6f, 0.82f, 1.0f, 1};
+    case ui::Style::Destructive:
+      return {1.0f, 0.5f, 0.5f, 1};
+  }
+  return kWhite;
+}
+
+gf::GameObject& node(const std::string& name, gf::GameObject* parent, gf::Vec3 pos) {
+  gf::GameObject& o = gf::Engine::current().createObject(name, parent);
+  o.transform.localPosition = pos;
+  return o;
+}
+
+// A picture stretched to w x h world units on a child of its own, so texts on
+// the parent keep their proportions.
+gf::SpriteRenderer& stretched(gf::GameObject& parent, const char* look, gf::Vec2 lookSize, float w, float h,
+                              gf::Color tint, float z = 0.05f) {
+  gf::GameObject& o = node("look", &parent, {0, 0, z});
+  o.transform.localScale = {w / lookSize.x, h / lookSize.y, 1};
+  auto& sr = o.addComponent<gf::SpriteRenderer>();
+  sr.sprite = gf::Sprites::get(look);
+  sr.color = tint;
+  return sr;
+}
+
+gf::TextLabel& text(gf::GameObject& o, const std::string& s, float size, gf::Color color,
+                    gf::TextLabel::Align align = gf::TextLabel::Align::Center, bool bold = false) {
+  auto& t = o.addComponent<gf::TextLabel>();
+  t.text = s;
+  t.size = size;
+  t.color = color;
+  t.align = align;
+  t.bold = bold;
+  return t;
+}
+
+// Breaks text into lines of at most `width` characters, at spaces where it can.
+std::vector<std::string> wrap(const std::string& s, std::size_t width) {
+  std::vector<std::string> out;
+  std::istringstream paragraphs(s);
+  std::string para;
+  while (std::getline(paragraphs, para)) {
+    std::istringstream words(para);
+    std::string word, line;
+    while (words >> word) {
+      while (word.size() > width) {
+        if (!line.empty()) out.push_back(std::exchange(line, {}));
+        out.push_back(word.substr(0, width));
+        word.erase(0, width);
+      }
+      if (!line.empty() && line.size() + 1 + word.size() > width) out.push_back(std::exchange(line, {}));
+      line += (line.empty() ? "" : " ") + word;
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += (s.empty() ? "" : "\n") + l;
+  return s;
+}
+
+// The characters of a line of text `size` high that fit into `width` units.
+std::size_t fit(float width, float size) {
+  return static_cast<std::size_t>(std::max(8.0f, width / (0.52f * size)));
+}
+
+// ---------------------------------------------------------------- panel views
+
+// Holds the screen: every tap lands on it instead of the scene behind.
+void dimmer(gf::GameObject& parent) {
+  gf::GameObject& dim = node("ServicePanelBlock", &parent, {0, 0, 0});
+  stretched(dim, kDimLook, kDimLookSize, kScreenW * 1.05f, kScreenH * 1.05f, kDim, 0);
+  dim.addComponent<gf::BoxCollider2D>().size = {kScreenW, kScreenH};
+}
+
+void panelButton(gf::GameObject& parent, ui::PanelId id, const ui::Button& b, gf::Vec3 pos, float w,
+                 float h) {
+  gf::GameObject& o = node(b.label, &parent, pos);
+  stretched(o, kButtonLook, kButtonLookSize, w, h, buttonTint(b.style));
+  text(o, b.label, 0.3f, kInk, gf::TextLabel::Align::Center, true);
+  o.addComponent<gf::BoxCollider2D>().size = {w, h};
+  auto& click = o.addComponent<gf::UiButton>();
+  const std::string label = b.label;
+  click.onClick = [id, label] { ui::press(id, label); };
+}
+
+void bannerView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
+  constexpr float kStripH = 0.8f;
+  gf::GameObject& strip = node("AdBanner", &parent, {0, -kScreenH / 2 + kStripH / 2, 0});
+  stretched(strip, kButtonLook, kButtonLookSize, kScreenW, kStripH, {0.92f, 0.92f, 0.95f, 1});
+  text(strip, p.message.empty() ? p.title : p.message, 0.26f, kInk);
+  gf::GameObject& tag = node("AdTag", &strip, {-kScreenW / 2 + 0.3f, 0.22f, -0.01f});
+  text(tag, "Ad", 0.2f, {0.8f, 0.3f, 0.1f, 1}, gf::TextLabel::Align::Center, true);
+  if (p.buttons.empty()) return;
+  strip.addComponent<gf::BoxCollider2D>().size = {kScreenW, kStripH};
+  const std::string label = p.buttons.front().label;
+  strip.addComponent<gf::UiButton>().onClick = [id, label] { ui::press(id, label); };
+}
+
+void preloaderView(gf::GameObject& parent, const ui::Panel& p) {
+  dimmer(parent);
+  gf::GameObject& label = node("Preloader", &parent, {0, 0, -0.2f});
+  text(label, p.title.empty() ? std::string("Please wait") : p.title, 0.45f, kWhite,
+       gf::TextLabel::Align::Center, true);
+}
+
+void dialogView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
+  const bool ad = p.kind == ui::Kind::Ad;
+  const float w = ad ? 6.2f : 5.8f;
+  const float inner = w - 0.6f;
+  const auto message = wrap(p.message, fit(inner, 0.28f));
+  std::vector<std::string> lines;
+  for (const auto& l : p.lines)
+    for (const auto& part : wrap(l, fit(inner, 0.28f))) lines.push_back(part);
+
+  // Two buttons a row, one when a label is long.
+  const bool wide = std::any_of(p.buttons.begin(), p.buttons.end(),
+                                [](const ui::Button& b) { return b.label.size() > 13; });
+  const int perRow = wide || p.buttons.size() == 1 ? 1 : 2;
+  const int rows = static_cast<int>((p.buttons.size() + perRow - 1) / perRow);
+  const float buttonW = perRow == 1 ? std::min(inner, 4.6f) : (inner - 0.3f) / 2, buttonH = 0.7f,
+              rowH = 0.85f;
+
+  const float titleH = 0.8f, lineH = 0.38f, gap = 0.25f;
+  float h = 0.4f + titleH + message.size() * lineH + gap + lines.size() * lineH + (lines.empty() ? 0 : gap) +
+            rows * rowH + 0.3f;
+  if (ad) h = std::max(h, 6.5f);
+  h = std::min(h, kScreenH - 0.6f);
+
+  dimmer(parent);
+  gf::GameObject& body = node("ServicePanel", &parent, {0, 0, -0.1f});
+  stretched(body, kPanelLook, kPanelLookSize, w, h, kWhite);
+
+  float y = h / 2 - 0.4f - titleH / 2;
+  gf::GameObject& title = node("Title", &body, {0, y, -0.1f});
+  text(title, p.title, ad ? 0.5f : 0.42f, kWhite, gf::TextLabel::Align::Center, true);
+  y -= titleH / 2 + lineH / 2;
+  if (!message.empty()) {
+    gf::GameObject& m = node("Message", &body, {0, y - (message.size() - 1) * lineH / 2, -0.1f});
+    text(m, joined(message), 0.28f, kWhite);
+    y -= message.size() * lineH + gap;
+  }
+  if (!lines.empty()) {
+    gf::GameObject& l = node("Lines", &body, {-inner / 2, y - (lines.size() - 1) * lineH / 2, -0.1f});
+    text(l, joined(lines), 0.28f, {1, 0.93f, 0.7f, 1}, gf::TextLabel::Align::Left);
+  }
+  float by = -h / 2 + 0.3f + rowH / 2 + (rows - 1) * rowH;
+  for (std::size_t i = 0; i < p.buttons.size(); ++i) {
+    const int col = static_cast<int>(i) % perRow;
+    const float x = perRow == 1 ? 0 : (col == 0 ? -1 : 1) * (buttonW / 2 + 0.15f);
+    panelButton(body, id, p.buttons[i], {x, by, -0.2f}, buttonW, buttonH);
+    if (col == perRow - 1) by -= rowH;
+  }
+}
+
+// ---------------------------------------------------------------- scene objects
+
+// Builds an object with everything wired before its behaviours wake.
+template <class F>
+gf::GameObject& assemble(const std::string& name, gf::GameObject* parent, gf::Vec3 pos, F&& build) {
+  gf::GameObject& o = node(name, parent, pos);
+  o.setActive(false);
+  build(o);
+  o.setActive(true);
+  return o;
+}
+
+template <class T>
+T& glue(const std::string& name) {
+  T* out = nullptr;
+  assemble(name, nullptr, {}, [&](gf::GameObject& o) { out = &o.addComponent<T>(); });
+  return *out;
+}
+
+gf::GameObject& smallButton(const std::string& name, gf::GameObject* parent, gf::Vec3 pos,
+                            const std::string& caption, gf::Vec2 size) {
+  gf::GameObject& o = node(name, parent, pos);
+  stretched(o, kButtonLook, kButtonLookSize, size.x, size.y, buttonTint(ui::Style::Positive));
+  gf::GameObject& label = node("Text", &o, {0, 0, -0.01f});
+  text(label, caption, 0.26f, kInk, gf::TextLabel::Align::Center, true);
+  o.addComponent<gf::BoxCollider2D>().size = size;
+  o.addComponent<gf::UiButton>();
+  return o;
+}
+
+// Top left of the home screen: the player's picture and names, and the
+// sign-in button.
+void placeSignInStrip() {
+  assemble("SignIn", nullptr, {-1.0f, 5.45f, 0}, [](gf::GameObject& strip) {
+    gf::GameObject& avatar = node("Avatar", &strip, {-1.95f, 0, 0});
+    avatar.transform.localScale = {0.25f, 0.25f, 1};
+    auto& picture = avatar.addComponent<gf::SpriteRenderer>();
+    picture.visible = false;
+    gf::GameObject& loader = node("AvatarLoader", &strip, {-1.95f, 0, -0.01f});
+    text(loader, "...", 0.3f, kWhite, gf::TextLabel::Align::Center, true);
+    loader.setActive(false);
+    gf::GameObject& name = node("UserName", &strip, {-1.55f, 0.17f, 0});
+    gf::GameObject& alias = node("UserAlias", &strip, {-1.55f, -0.12f, 0});
+    gf::GameObject& id = node("UserId", &strip, {-1.55f, -0.36f, 0});
+    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sing In", {1.4f, 0.55f});
+
+    auto& auth = strip.addComponent<DS_UICrossPlatformGameServiceAuth>();
+    auth.m_userName = &text(name, "", 0.26f, kWhite, gf::TextLabel::Align::Left, true);
+    auth.m_userAlias = &text(alias, "", 0.2f, kWhite, gf::TextLabel::Align::Left);
+    auth.m_userId = &text(id, "", 0.16f, {1, 1, 1, 0.7f}, gf::TextLabel::Align::Left);
+    auth.m_userAvatar = &picture;
+    auth.m_userAvatarLoader = &loader;
+    auth.m_connect = connect.getComponent<gf::UiButton>();
+  });
+}
+
+// Top right of the home screen: the leaderboard button, on UIAdvertement.
+void placeLeaderboardButton() {
+  assemble("UIAdvertement", nullptr, {}, [](gf::GameObject& root) {
+    auto& handlers = root.addComponent<UIAdvertement>();
+    gf::GameObject& b = node("leaderboard", &root, {2.75f, 5.3f, 0});
+    b.transform.localScale = {0.75f, 0.75f, 1};
+    auto& sr = b.addComponent<gf::SpriteRenderer>();
+    sr.sprite = gf::Sprites::get("ui/btn_leaderboard");
+    b.addComponent<gf::BoxCollider2D>().size = {1.1f, 1.4f};
+    auto& click = b.addComponent<gf::UiButton>();
+    click.normalSprite = sr.sprite;
+    click.pressedSprite = gf::Sprites::get("ui/btn_leaderboard_pressed");
+    const gf::Ref<UIAdvertement> target(&handlers);
+    click.onClick = [target] {
+      Sound::click();
+      if (target) target->OnclickLeadeboard();
+    };
+  });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- host
+
+void ServiceHost::awake() {
+  if (host && host.get() != this) {
+    gf::destroy(&gameObject());
+    return;
+  }
+  host = this;
+  gameObject().engine().dontDestroyOnLoad(&gameObject());
+  follow();
+}
+
+void ServiceHost::follow() {
+  const gf::Camera& cam = gf::Camera::main();
+  transform().localPosition = {cam.position.x, cam.position.y, kPanelZ};
+  const float s = cam.orthoSize / 6.0f;
+  transform().localScale = {s, s, 1};
+}
+
+void ServiceHost::update() {
+  gf::ServiceClock::poll();
+  // A panel that holds the screen takes the back key from the game.
+  if (gf::Input::backPressed() && ui::topModal() != 0) {
+    ui::back();
+    gameObject().engine().input().backPressed = false;
+  }
+  follow();
+  if (shown_ != ui::revision()) rebuild();
+}
+
+void ServiceHost::rebuild() {
+  shown_ = ui::revision();
+  const std::vector<gf::GameObject*> old = gameObject().children();
+  for (gf::GameObject* c : old) gf::destroy(c);
+  int layer = 0;
+  for (ui::PanelId id : ui::openIds()) {
+    const ui::Panel* p = ui::get(id);
+    if (p == nullptr) continue;
+    gf::GameObject& root = node("ServicePanel" + std::to_string(id), &gameObject(), {0, 0, -1.0f * layer++});
+    switch (p->kind) {
+      case ui::Kind::Banner:
+        bannerView(root, id, *p);
+        break;
+      case ui::Kind::Preloader:
+        preloaderView(root, *p);
+        break;
+      default:
+        dialogView(root, id, *p);
+        break;
+    }
+  }
+}
+
+ServiceHost& ensureServiceHost() {
+  if (ServiceHost* h = ServiceHost::host.get()) return *h;
+  return glue<ServiceHost>("Services");
+}
+
+void placeServiceObjects(const std::string& sceneName) {
+  ensureServiceHost();
+  glue<DS_AdMobAdvertisement>("AdMob");
+  if (sceneName == GlobalConsts::SCENE_LOADING || sceneName == GlobalConsts::SCENE_HOME)
+    glue<DS_CrossPlatformAdvertisement>("CrossPlatformAds");
+  if (sceneName == GlobalConsts::SCENE_HOME) {
+    glue<UILoadAdvertement>("LoadAdvertement");
+    glue<DS_IntegrationFacebook>("FacebookIntegration");
+    glue<DS_CrossPlatformGameService>("GameService");
+    glue<DS_CrossPlatformDialogs>("Dialogs");
+    glue<DS_CrossPlatformSocial>("Sharing");
+    glue<DS_CrossPlatformCameraAndGallery>("CameraAndGallery");
+    placeLeaderboardButton();
+    placeSignInStrip();
+  } else if (sceneName == GlobalConsts::SCENE_WORD_SELECT || sceneName == GlobalConsts::SCENE_MAP_SELECT) {
+    glue<UILoadAdvertement>("LoadAdvertement");
+  } else if (sceneName == GlobalConsts::SCENE_PLAY) {
+    glue<DS_VideoAdsAdvertisement>("VideoAds");
+    glue<DS_CrossPlatformGameService>("GameService");
+  }
+}

@@ -1,0 +1,12 @@
+#include "UILoadAdvertement.hpp"
+
+#include "DS_AdMobAdvertisement.hpp"
+
+// The call belongs to this object: leaving the scene sooner drops it.
+void UILoadAdvertement::start() {
+  invoke([this] { UpdateAdvertement(); }, kBannerDelay);
+}
+
+void UILoadAdvertement::UpdateAdvertement() {
+  if (DS_AdMobAdvertisement* ads = DS_AdMobAdvertisement::Instance()) ads->DS_RequestBanner();
+}
