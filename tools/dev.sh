@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build pkg-config python3
+packages=(build-essential cmake ninja-build pkg-config python3 clang-14 libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
 
@@ -34,6 +34,10 @@ case "${1:-play}" in
   test)
     python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
+    # The suite again under the address and undefined-behaviour sanitizers,
+    # then a short fuzz pass over every reader (the long soak is a separate run,
+    # see docs/reliability.md).
+    SOAK_SEEDS="" bash tools/reliability.sh "${FUZZ_SECONDS:-45}"
     ;;
   *)
     echo "usage: bash tools/dev.sh play|test" >&2

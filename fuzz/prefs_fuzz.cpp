@@ -1,0 +1,5 @@
+// Fuzz target: the preferences file reader (gf::Prefs::parse).
+#include "FuzzMain.hpp"
+#include "ReaderChecks.hpp"
+
+GEMFALL_FUZZ_TARGET(readercheck::prefs)
