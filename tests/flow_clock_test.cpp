@@ -6,12 +6,12 @@
 #include "support/BoardFixture.hpp"
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 
 namespace {
 
-BoardSpec quiet(int mode = 1, std::vector<std::string> jewels = {}) {
-  BoardSpec s;
+BoardLayout quiet(int mode = 1, std::vector<std::string> jewels = {}) {
+  BoardLayout s;
   s.mode = mode;
   s.jewels = std::move(jewels);
   s.settleLoop = false;

@@ -6,12 +6,12 @@
 #include "support/BoardFixture.hpp"
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 
 namespace {
 
-BoardSpec oneJewel() {
-  BoardSpec s;
+BoardLayout oneJewel() {
+  BoardLayout s;
   s.jewels = {".......", ".......", ".......", ".......", "...0...",
               ".......", ".......", ".......", "......."};
   s.settleLoop = false;

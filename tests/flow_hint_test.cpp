@@ -6,14 +6,14 @@
 #include "support/FlowRig.hpp"
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using flowtest::FlowRig;
 using flowtest::soundCount;
 
 namespace {
 
-BoardSpec still(std::vector<std::string> jewels, std::vector<std::string> cells = {}, int mode = 1) {
-  BoardSpec s;
+BoardLayout still(std::vector<std::string> jewels, std::vector<std::string> cells = {}, int mode = 1) {
+  BoardLayout s;
   s.jewels = std::move(jewels);
   s.cells = std::move(cells);
   s.mode = mode;

@@ -4,15 +4,15 @@
 
 #include "support/FlowRig.hpp"
 
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using flowtest::FlowRig;
 using flowtest::soundCount;
 
 namespace {
 
 // Column 3 has cells in rows 2 to 6 only (top row first).
-BoardSpec shortColumn() {
-  BoardSpec s;
+BoardLayout shortColumn() {
+  BoardLayout s;
   for (int k = 0; k < 9; ++k) {
     const int y = 8 - k;
     s.cells.push_back(y >= 2 && y <= 6 ? "0 0 0 1 0 0 0" : "0 0 0 0 0 0 0");
@@ -61,7 +61,7 @@ TEST(StarGoal, PlacedOnceOnTheTopCellAndWonOnTheLowest) {
 }
 
 TEST(StarGoal, SwapOntoTheLowestCellWins) {
-  BoardSpec s;
+  BoardLayout s;
   s.jewels = {".......", ".......", ".......", ".......", ".......",
               ".......", ".......", "..0S0..", "...0..."};
   s.refill = false;
@@ -79,7 +79,7 @@ TEST(StarGoal, SwapOntoTheLowestCellWins) {
 }
 
 TEST(StarGoal, NoWinAfterTheLevelIsLost) {
-  BoardSpec s;
+  BoardLayout s;
   s.jewels = {".......", ".......", ".......", ".......", ".......",
               ".......", ".......", "...S...", "...0..."};
   s.refill = false;

@@ -4,14 +4,14 @@
 
 #include "support/FlowRig.hpp"
 
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using flowtest::FlowRig;
 using flowtest::soundCount;
 
 namespace {
 
-BoardSpec still(std::vector<std::string> jewels) {
-  BoardSpec s;
+BoardLayout still(std::vector<std::string> jewels) {
+  BoardLayout s;
   s.jewels = std::move(jewels);
   s.settleLoop = false;
   s.refill = false;
@@ -173,10 +173,10 @@ TEST(Selection, TapOnTheSelectedJewelOrOnNothingKeepsIt) {
 }
 
 TEST(Selection, DroppingASelectionOnAnObstacleCellKeepsTheObstacle) {
-  BoardSpec spec = still(row4("...0.1."));
-  spec.cells = {"1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 14 1 1 1",
+  BoardLayout layout = still(row4("...0.1."));
+  layout.cells = {"1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 14 1 1 1",
                 "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1"};
-  FlowRig rig(spec);
+  FlowRig rig(layout);
   gf::GameObject* cell = CellScript::Cells[3][4].get();
   ASSERT_EQ(cell->childCount(), 1u) << "the lock";
   const std::string lock = cell->child(0)->name();
@@ -291,8 +291,8 @@ class BackResume : public gf::Behaviour {
 };
 
 TEST(Pause, OneBackKeyPressThatResumesDoesNotPauseAgain) {
-  boardtest::BoardSpec spec = still(row4("...0..."));
-  FlowRig rig(spec);
+  boardtest::BoardLayout layout = still(row4("...0..."));
+  FlowRig rig(layout);
   // The stand-in pause screen's object was made before the controller's, so it
   // sees the key first in a frame.
   rig.pauseUI->addComponent<BackResume>();

@@ -12,11 +12,11 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using boardtest::CodeAt;
 
-BoardSpec still(std::vector<std::string> jewels = {}, std::vector<std::string> cells = {}) {
-  BoardSpec setup;
+BoardLayout still(std::vector<std::string> jewels = {}, std::vector<std::string> cells = {}) {
+  BoardLayout setup;
   setup.jewels = std::move(jewels);
   setup.cells = std::move(cells);
   setup.settleLoop = false;
@@ -155,7 +155,7 @@ TEST(DropTarget, FallsThroughHolesAndStopsOnLocks) {
     std::vector<std::string> jewels(9, ".......");
     for (int y = 0; y < static_cast<int>(c.jewels.size()); ++y)
       boardtest::put(jewels, 3, y, c.jewels[y] == '1' ? '1' : '.');
-    BoardSpec setup = still(jewels, boardtest::cellsWith(codes));
+    BoardLayout setup = still(jewels, boardtest::cellsWith(codes));
     BoardFixture f(setup);
     Jewel* j = f.at(3, c.from);
     ASSERT_NE(j, nullptr) << c.rule;
@@ -178,7 +178,7 @@ TEST(DropTarget, TheDropMovesTheGridEntryAtOnce) {
 // ---------------------------------------------------------------- landing and locks
 
 TEST(Landing, AJewelLandingOnALockLooksForRunsOnlyOnceTheLockIsGone) {
-  BoardSpec setup = still(
+  BoardLayout setup = still(
       {".......", ".......", ".......", ".......", ".......", ".......", ".......", ".......", "0000..."},
       boardtest::cellsWith({{3, 0, 14}}));
   BoardFixture f(setup);
@@ -317,7 +317,7 @@ TEST(StarWin, RestingOnTheLowestCellOfItsColumnWins) {
       {"slides down onto row 2 of column 3", 3, 3, 'y', true},
   };
   for (const auto& c : cases) {
-    BoardSpec setup =
+    BoardLayout setup =
         still(one(c.fromX, c.fromY, 'S'),
               boardtest::cellsWith({{3, 0, 0}, {3, 1, 0}, {3, 7, 0}, {3, 8, 0}, {4, 0, 0}, {4, 1, 0}}));
     BoardFixture f(setup);

@@ -12,7 +12,7 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using Positions = std::vector<gf::Vec2>;
 
 std::string show(const Positions& ps) {
@@ -85,7 +85,7 @@ TEST(RunDetection, RunsListWholeRunInBoardOrder) {
        col3({2, 3, 4})},
   };
   for (const auto& c : cases) {
-    BoardSpec setup;
+    BoardLayout setup;
     setup.jewels = c.jewels;
     setup.cells = c.cells;
     BoardFixture f(setup);
@@ -138,7 +138,7 @@ TEST(RunDetection, NeighboursThatAreNotAtRestOrUnderAnObstacleEndTheRun) {
        [](BoardFixture& f) { f.at(5, 4)->isMove = true; }},
   };
   for (const auto& c : cases) {
-    BoardSpec setup;
+    BoardLayout setup;
     setup.jewels = c.jewels;
     setup.cells = c.cells;
     BoardFixture f(setup);
@@ -157,7 +157,7 @@ TEST(RunDetection, CentreCountsAsTheAskedTypeWhateverStandsThere) {
       {"a centre under an obstacle", rowBoard("..000.."), iceCentre, 0, 3, 4, row4({2, 3, 4}), {}},
   };
   for (const auto& c : cases) {
-    BoardSpec setup;
+    BoardLayout setup;
     setup.jewels = c.jewels;
     setup.cells = c.cells;
     BoardFixture f(setup);
@@ -166,7 +166,7 @@ TEST(RunDetection, CentreCountsAsTheAskedTypeWhateverStandsThere) {
 }
 
 TEST(RunDetection, SideScansListNeighboursInBoardOrder) {
-  BoardSpec setup;
+  BoardLayout setup;
   setup.jewels = rowBoard("000.000");
   BoardFixture f(setup);
   EXPECT_EQ(show(JewelController::LeftChecker(0, 4, 3)), show(row4({0, 1, 2})));

@@ -12,11 +12,11 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using boardtest::quietJewels;
 
-BoardSpec quietBoard(int mode = 1) {
-  BoardSpec s;
+BoardLayout quietBoard(int mode = 1) {
+  BoardLayout s;
   s.jewels = quietJewels();
   s.mode = mode;
   s.settleLoop = false;
@@ -40,7 +40,7 @@ TEST(BoardInvariants, SoundBoardsPass) {
   }
   {
     // Holes and obstacles, jewels only on cells.
-    BoardSpec s = quietBoard();
+    BoardLayout s = quietBoard();
     s.cells = boardtest::cellsWith({{0, 0, 0}, {6, 8, 0}, {3, 4, 14}, {2, 2, 25}, {1, 1, 3}});
     s.jewels = quietJewels();
     boardtest::put(s.jewels, 0, 0, '.');

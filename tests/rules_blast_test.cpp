@@ -14,15 +14,15 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using boardtest::CodeAt;
 
 int countOf(const std::vector<std::string>& calls, const std::string& name) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
-BoardSpec quiet(std::initializer_list<CodeAt> codes = {}) {
-  BoardSpec setup;
+BoardLayout quiet(std::initializer_list<CodeAt> codes = {}) {
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   setup.cells = boardtest::cellsWith(codes);
   setup.settleLoop = false;

@@ -14,15 +14,15 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using boardtest::CodeAt;
 
 int countOf(const std::vector<std::string>& calls, const std::string& name) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
-BoardSpec quiet(std::initializer_list<CodeAt> codes = {}) {
-  BoardSpec setup;
+BoardLayout quiet(std::initializer_list<CodeAt> codes = {}) {
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   setup.cells = boardtest::cellsWith(codes);
   setup.settleLoop = false;
@@ -66,7 +66,7 @@ TEST(StrikeCounter, TheThirtiethPopupAwardsLightningToAPlainJewel) {
   // Only column 5 holds plain jewels; the rest are colour bombs, the star
   // piece and jewels that already carry a power-up.
   for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-    BoardSpec setup;
+    BoardLayout setup;
     setup.jewels = std::vector<std::string>(9, "CCCCC1C");
     boardtest::put(setup.jewels, 0, 8, 'S');
     boardtest::put(setup.jewels, 2, 2, '2');
@@ -204,7 +204,7 @@ TEST(StrikeAim, NoCellBelowTheStarOrNoStarMeansNoStrike) {
       {"no star placed", boardtest::cellsWith({}), false},
   };
   for (const auto& c : cases) {
-    BoardSpec setup;
+    BoardLayout setup;
     setup.jewels = boardtest::quietJewels();
     setup.cells = c.cells;
     setup.settleLoop = false;

@@ -14,7 +14,7 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using Cells = std::set<std::pair<int, int>>;
 using Positions = std::vector<gf::Vec2>;
 
@@ -57,7 +57,7 @@ TEST(PowerUpPosition, BombAtIndexOneColourBombAtIndexTwoOrTheCrossing) {
 }
 
 TEST(PowerUpPosition, ACrossJewelInTheRunPlacesNoPowerUp) {
-  BoardSpec setup;
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   BoardFixture f(setup);
   const Positions row4 = line({{1, 4}, {2, 4}, {3, 4}, {4, 4}});
@@ -166,7 +166,7 @@ TEST(MatchResolution, DestroysTheRunAndLeavesThePowerUp) {
        2},
   };
   for (const auto& c : cases) {
-    BoardSpec setup;
+    BoardLayout setup;
     setup.jewels = boardtest::quietJewels();
     for (auto [x, y] : c.run) boardtest::put(setup.jewels, x, y, '0');
     setup.settleLoop = false;
@@ -197,7 +197,7 @@ TEST(MatchResolution, DestroysTheRunAndLeavesThePowerUp) {
 }
 
 TEST(MatchResolution, FourWithACrossMemberDestroysTheOthersAndMakesNoBomb) {
-  BoardSpec setup;
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   for (int x = 1; x <= 4; ++x) boardtest::put(setup.jewels, x, 4, '0');
   setup.settleLoop = false;
@@ -216,7 +216,7 @@ TEST(MatchResolution, FourWithACrossMemberDestroysTheOthersAndMakesNoBomb) {
 }
 
 TEST(MatchResolution, AFourMadeByAPowerUpJewelFiresItsPowerInsteadOfABomb) {
-  BoardSpec setup;
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   for (int x = 1; x <= 4; ++x) boardtest::put(setup.jewels, x, 4, '0');
   setup.settleLoop = false;
@@ -232,7 +232,7 @@ TEST(MatchResolution, AFourMadeByAPowerUpJewelFiresItsPowerInsteadOfABomb) {
 }
 
 TEST(MatchResolution, OneJewelOfAMatchPlaysTheClearSound) {
-  BoardSpec setup;
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   for (int x = 2; x <= 4; ++x) boardtest::put(setup.jewels, x, 4, '0');
   setup.settleLoop = false;
@@ -245,7 +245,7 @@ TEST(MatchResolution, OneJewelOfAMatchPlaysTheClearSound) {
 }
 
 TEST(MatchResolution, AJewelDestroyedBeforeItsCheckRunsMatchesNothing) {
-  BoardSpec setup;
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   for (int x = 2; x <= 4; ++x) boardtest::put(setup.jewels, x, 4, '0');
   setup.settleLoop = false;
@@ -259,7 +259,7 @@ TEST(MatchResolution, AJewelDestroyedBeforeItsCheckRunsMatchesNothing) {
 }
 
 TEST(MatchResolution, NothingHappensWithoutARun) {
-  BoardSpec setup;
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   BoardFixture f(setup);
   const auto before = f.layout();

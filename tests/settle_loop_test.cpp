@@ -13,11 +13,11 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 using boardtest::CodeAt;
 
-BoardSpec quiet(std::vector<CodeAt> codes = {}) {
-  BoardSpec setup;
+BoardLayout quiet(std::vector<CodeAt> codes = {}) {
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   setup.cells = boardtest::cellsWith(codes);
   return setup;
@@ -231,8 +231,8 @@ TEST(StarPlacement, AStarStillDueFromTheLastLevelIsNotPlacedOnTheNext) {
 }
 
 // Column 3 holds cells only in rows 2 to 6; every other position is a hole.
-BoardSpec columnThree() {
-  BoardSpec setup;
+BoardLayout columnThree() {
+  BoardLayout setup;
   setup.cells = boardtest::cellsWith({{3, 2, 1}, {3, 3, 1}, {3, 4, 1}, {3, 5, 1}, {3, 6, 1}}, 0);
   setup.jewels = std::vector<std::string>(9, ".......");
   const char types[] = "..12121";

@@ -35,7 +35,7 @@
 
 namespace boardtest {
 
-struct BoardSpec {
+struct BoardLayout {
   std::vector<std::string> cells;   // empty: every position a one-layer cell
   std::vector<std::string> jewels;  // empty: no jewels
   int mode = 1;                     // 1 level mode, 0 classic mode
@@ -122,7 +122,7 @@ class BoardFixture {
   std::vector<gf::SpriteRef> numberSprites;  // 13 popup looks
   std::vector<gf::SpriteRef> jewelSprites;   // by type 0..6
 
-  explicit BoardFixture(const BoardSpec& setup = {}, std::uint64_t seed = 1) : engine(nullptr, seed) {
+  explicit BoardFixture(const BoardLayout& setup = {}, std::uint64_t seed = 1) : engine(nullptr, seed) {
     resetBoardStatics(setup.mode);
     art_ = setup.art;
     makeTemplates();
@@ -292,7 +292,7 @@ class BoardFixture {
     starEffect = effectTemplate("stareff", false);
   }
 
-  void buildScene(const BoardSpec& setup) {
+  void buildScene(const BoardLayout& setup) {
     screen = &engine.createObject("Screen");
     board = &engine.createObject("board");
     board->transform.localPosition = {CellScript::kBoardX, -4, 0};

@@ -25,7 +25,7 @@ class FlowRig : public boardtest::BoardFixture {
   gf::SpriteRef pauseNormal = std::make_shared<gf::Sprite>(gf::Sprite{"pause", "", {1, 1}});
   gf::SpriteRef pausePressed = std::make_shared<gf::Sprite>(gf::Sprite{"pause_pressed", "", {1, 1}});
 
-  explicit FlowRig(const boardtest::BoardSpec& spec = {}, std::uint64_t seed = 1) : BoardFixture(spec, seed) {
+  explicit FlowRig(const boardtest::BoardLayout& layout = {}, std::uint64_t seed = 1) : BoardFixture(layout, seed) {
     engine.setInputOverride(true);
     Touch::isPause = false;
     pauseUI = &hidden("PauseUI");
