@@ -34,10 +34,10 @@ case "${1:-play}" in
   test)
     python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
-    # The suite again under the address and undefined-behaviour sanitizers,
-    # then a short fuzz pass over every reader (the long soak is a separate run,
-    # see docs/reliability.md).
-    SOAK_SEEDS="" bash tools/reliability.sh "${FUZZ_SECONDS:-45}"
+    # The suite again under the address and undefined-behaviour sanitizers, a
+    # soak of every level and classic mode in that build, then a short fuzz
+    # pass over every reader (docs/reliability.md).
+    bash tools/reliability.sh "${FUZZ_SECONDS:-45}"
     ;;
   *)
     echo "usage: bash tools/dev.sh play|test" >&2
