@@ -46,6 +46,9 @@ LEVELS_PER_WORLD = 99
 #               "cap" on top of a column of cells that only fills once the lock is broken
 #   ice5, ice6  number of cells under the first / second look of ice; ice_t: their layer counts
 #   max_layers  cap on the layer total of the board (sum of the layers of every cell)
+#   seconds     wanted estimate of the playing time (see DIFFICULTY_MODEL); None: any
+#   move_share  share of random fills that must offer a move (None: MIN_MOVE_SHARE_TO_ACCEPT);
+#               narrow shapes offer fewer moves, and the game rebuilds a board that has none
 #   new         the feature the band introduces (for the documentation)
 BAND_DEFAULTS = dict(
     shapes=("rect",),
@@ -59,6 +62,8 @@ BAND_DEFAULTS = dict(
     ice6=(0, 0),
     ice_t=(1,),
     max_layers=(40, 40),
+    move_share=None,
+    seconds=None,
     new="",
 )
 
@@ -89,33 +94,55 @@ BANDS = [
          shapes=("holes", "designed"), cells=(38, 46), two=(0.18, 0.25), three=(0.05, 0.10),
          locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("low",), ice5=(1, 3), ice6=(1, 3),
          ice_t=(1, 2, 3), max_layers=(54, 66)),
-    # ---- world 2: combinations on larger, more varied shapes -----------------------------
-    dict(world=2, first=1, last=33, theme="Symmetric holes", new="locks anywhere",
-         shapes=("holes", "designed"), cells=(38, 48), two=(0.20, 0.30), three=(0.06, 0.12),
-         locks=(1, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4), ice6=(0, 3),
-         ice_t=(1, 2, 3), max_layers=(54, 70)),
+    # ---- world 2: combinations on narrower shapes; the play time estimate sets the pace ---
+    dict(world=2, first=1, last=33, theme="Pillars and punched holes", new="locks anywhere",
+         shapes=("holes", "holes", "designed", "columns"), cells=(36, 44), two=(0.25, 0.32),
+         three=(0.35, 0.45), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4),
+         ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(90, 100), seconds=(140, 154), move_share=0.7),
     dict(world=2, first=34, last=66, theme="Islands", new="islands",
-         shapes=("islands", "islands", "designed", "holes"), cells=(40, 52), two=(0.22, 0.32),
-         three=(0.08, 0.14), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(58, 76)),
+         shapes=("islands", "islands", "designed", "holes"), cells=(38, 46), two=(0.25, 0.32),
+         three=(0.38, 0.48), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 105), seconds=(147, 162), move_share=0.7),
     dict(world=2, first=67, last=99, theme="Columns under locks", new="columns under locks",
-         shapes=("columns", "columns", "islands", "designed"), cells=(40, 54), two=(0.22, 0.32),
-         three=(0.08, 0.15), locks=(3, 6), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(60, 80)),
-    # ---- world 3: everything, bigger boards, more obstacles ------------------------------
+         shapes=("columns", "columns", "islands", "designed"), cells=(38, 46), two=(0.25, 0.32),
+         three=(0.40, 0.50), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 110), seconds=(152, 167), move_share=0.7),
+    # ---- world 3: everything, slow shapes, more obstacles ---------------------------------
     dict(world=3, first=1, last=33, theme="Mixed shapes",
-         shapes=("holes", "designed", "islands", "columns"), cells=(44, 54), two=(0.25, 0.32),
-         three=(0.10, 0.15), locks=(3, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(2, 5), ice6=(2, 5), ice_t=(1, 2, 3), max_layers=(66, 80)),
+         shapes=("islands", "columns", "designed", "holes"), cells=(36, 44), two=(0.25, 0.32),
+         three=(0.55, 0.70), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(2, 4), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(172, 180), move_share=0.6),
     dict(world=3, first=34, last=66, theme="Heavy obstacles",
-         shapes=("designed", "islands", "columns", "holes"), cells=(46, 56), two=(0.25, 0.32),
-         three=(0.12, 0.18), locks=(4, 7), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(3, 6), ice6=(3, 6), ice_t=(1, 2, 3), max_layers=(72, 88)),
-    dict(world=3, first=67, last=99, theme="Full boards", new="full boards",
-         shapes=("full", "designed", "holes", "islands"), cells=(50, 63), two=(0.28, 0.34),
-         three=(0.14, 0.20), locks=(4, 8), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(3, 7), ice6=(3, 7), ice_t=(1, 2, 3), max_layers=(78, 95)),
+         shapes=("columns", "islands", "designed", "holes"), cells=(36, 46), two=(0.25, 0.32),
+         three=(0.58, 0.72), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(2, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(175, 183), move_share=0.6),
+    dict(world=3, first=67, last=99, theme="Lattices", new="lattices",
+         shapes=("lattice", "lattice", "columns", "islands"), cells=(36, 46), two=(0.25, 0.32),
+         three=(0.60, 0.75), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(2, 4), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(176, 183), move_share=0.7),
 ]
+
+# Estimated play time. The autoplayer's greedy bot clears open boards fast whatever their layers
+# (big boards give long chains and many power-ups), so layers and obstacles only slow it down on
+# boards where few lines of three pass each cell. The estimate is a linear fit of the median
+# playing time (seconds of the level clock used, 200 s = out of time) that `gemfall sim --bot
+# greedy --seeds 1-20` needed on the ~500 slower boards (100 s or more) of ~1200 measured boards
+# of every family; see docs/levels.md. Term -> weight; `seconds` in a band is the wanted
+# estimate, and a board is kept only within SECONDS_TOLERANCE of it.
+DIFFICULTY_MODEL = dict(
+    base=116.68,
+    cells=-0.399,
+    layers=0.138,  # layer total
+    obstacles=0.429,  # locks and ice
+    row_share=62.59,  # share of the cells on a horizontal line of three
+    lines=-83.14,  # lines of three through a cell, on average
+    links=97.18,  # neighbouring cell pairs per cell
+    single=-83.52,  # share of the cells on exactly one line of three
+    column_height=3.724,  # cells per column that has cells, on average
+    column_work=0.761,  # layers and obstacles on cells on no horizontal line of three
+    upright=91.68,  # share of the cells with no neighbour cell in their row
+)
+SECONDS_TOLERANCE = 5.0
 
 JITTER = 0.12  # relative random spread around the interpolated counts
 MIN_MOVE_SHARE_TO_ACCEPT = 0.8  # generator keeps a board only if this share of fills has a move
@@ -126,7 +153,7 @@ MOVE_FILLS = 50  # random fills per board for the move check
 MIN_MOVE_FILLS = 1  # at least this many fills must offer a move
 MIN_PLAIN_CELLS = 12  # cells without obstacle: enough for matches to happen
 MIN_PLAIN_SHARE = 0.6  # and at least this share of all cells
-MAX_LAYER_TOTAL = 110  # hard cap on the layer total of any board
+MAX_LAYER_TOTAL = 120  # hard cap on the layer total of any board
 LEVEL_COLOURS = 6  # jewel colours of level mode
 CLASSIC_COLOURS = 7  # jewel colours of classic mode
 
@@ -507,6 +534,43 @@ def components(cells):
     return count
 
 
+def lines_through(p, codes):
+    """(row lines, column lines): lines of three cells through p in its row and in its column."""
+    x, y = p
+    row = sum(1 for s in (-2, -1, 0) if all(inside(x + s + k, y) and is_cell(codes[x + s + k][y]) for k in range(3)))
+    col = sum(1 for s in (-2, -1, 0) if all(inside(x, y + s + k) and is_cell(codes[x][y + s + k]) for k in range(3)))
+    return row, col
+
+
+def board_measures(codes):
+    """The shape and load figures the play time estimate is made of."""
+    cells = cells_of(codes)
+    n = max(1, len(cells))
+    through = [lines_through(p, codes) for p in cells]
+    links = sum(1 for x, y in cells for q in ((x + 1, y), (x, y + 1)) if inside(*q) and is_cell(codes[q[0]][q[1]]))
+    heights = [sum(1 for y in range(H) if is_cell(codes[x][y])) for x in range(W)]
+    upright = [p for p in cells if not any(inside(q, p[1]) and is_cell(codes[q][p[1]]) for q in (p[0] - 1, p[0] + 1))]
+    return dict(
+        cells=len(cells),
+        layers=layer_total(codes),
+        obstacles=sum(1 for x, y in cells if is_obstacle(codes[x][y])),
+        row_share=sum(1 for r, _ in through if r) / n,
+        lines=sum(r + c for r, c in through) / n,
+        links=links / n,
+        single=sum(1 for r, c in through if r + c == 1) / n,
+        column_height=statistics.mean([h for h in heights if h] or [0]),
+        column_work=sum(layers_of(codes[x][y]) + (1 if is_obstacle(codes[x][y]) else 0)
+                        for (x, y), (r, _) in zip(cells, through) if r == 0),
+        upright=len(upright) / n,
+    )
+
+
+def estimate_seconds(codes):
+    """Estimated seconds of the level clock the greedy autoplayer needs (can exceed 200)."""
+    m = board_measures(codes)
+    return DIFFICULTY_MODEL["base"] + sum(w * m[k] for k, w in DIFFICULTY_MODEL.items() if k != "base")
+
+
 # --------------------------------------------------------------------------------------------
 # Validation of one board
 # --------------------------------------------------------------------------------------------
@@ -749,8 +813,34 @@ def full_shape(target, rng):
     return punch_to(frozenset(positions()), target, rng, keep_components=True)
 
 
+# Column sets of a lattice (always mirror-symmetric): pillars one cell wide where a hole
+# separates them, two wide where two are side by side. A repeated set is weighted.
+LATTICE_PILLARS = [(0, 2, 4, 6), (1, 3, 5), (0, 3, 6), (0, 1, 3, 5, 6), (0, 2, 3, 4, 6), (1, 2, 4, 5),
+                   (0, 1, 5, 6), (0, 2, 4, 6), (1, 3, 5)]
+LATTICE_BARS = (0, 0, 1, 1, 2)  # number of cross bars, weighted
+
+
+def lattice_shape(target, rng):
+    """Pillars joined by a few cross bars: most cells lie on a single line of three, so only a
+    few swaps match anywhere and the board clears slowly."""
+    for _ in range(60):
+        pillars = rng.choice(LATTICE_PILLARS)
+        bottom, top = rng.choice((0, 0, 0, 1)), rng.choice((7, 8, 8, 8))
+        mask = {(x, y) for x in pillars for y in range(bottom, top + 1)}
+        rows = rng.sample(range(bottom, top + 1), rng.choice(LATTICE_BARS))
+        lo, hi = (0, W - 1) if rng.random() < 0.6 else (min(pillars), max(pillars))
+        for y in rows:
+            mask |= {(x, y) for x in range(lo, hi + 1)}
+            if rng.random() < 0.35 and y + 1 <= top:
+                mask |= {(x, y + 1) for x in range(lo, hi + 1)}
+        mask = frozenset(mask)
+        if shape_ok(mask) and len(mask) >= target - 2:
+            return punch_to(mask, target, rng, keep_components=True)
+    return columns_shape(target, rng)
+
+
 SHAPE_BUILDERS = dict(rect=rect_shape, holes=holes_shape, designed=designed_shape, islands=islands_shape,
-                      columns=columns_shape, full=full_shape)
+                      columns=columns_shape, full=full_shape, lattice=lattice_shape)
 
 # --------------------------------------------------------------------------------------------
 # Features: layers, locks and ice, placed on mirror orbits so the board stays symmetric.
@@ -851,6 +941,9 @@ def knobs_for(index, rng):
         if key != "max_layers":
             value *= 1 + rng.uniform(-JITTER, JITTER)
         knobs[key] = value
+    if band["seconds"] is not None:
+        a, b = band["seconds"]
+        knobs["seconds"] = a + (b - a) * progress
     knobs["cells"] = max(18, min(W * H, int(round(knobs["cells"]))))
     knobs["max_layers"] = int(round(knobs["max_layers"]))
     return knobs
@@ -891,7 +984,19 @@ def place_features(mask, knobs, rng):
     codes = empty_board()
     for p in mask:
         codes[p[0]][p[1]] = layers[p] * 10 + units[p] if p in units else layers[p]
+    drop_stuck_obstacles(codes)
     return codes
+
+
+def drop_stuck_obstacles(codes):
+    """Takes away the obstacles that could never be broken (on narrow shapes many would be);
+    their cells keep their layers. The rules are mirror-symmetric, so the board stays so too."""
+    while True:
+        stuck = set(stuck_obstacles(codes)) | set(locks_without_free_side(codes))
+        if not stuck:
+            return
+        for x, y in stuck:
+            codes[x][y] = layers_of(codes[x][y])
 
 
 def cap_layers(layers, units, orbits, cap, rng):
@@ -918,7 +1023,10 @@ def move_seed_of(index):
 
 
 def generate_level(index):
-    """Tries seeded boards for the level until one passes every validation."""
+    """Tries seeded boards for the level and keeps the first that passes every validation and,
+    where the band asks for a play time, lies within SECONDS_TOLERANCE of it; when none does,
+    the valid board closest to the wanted time."""
+    closest = None
     for attempt in range(MAX_ATTEMPTS):
         rng = random.Random(SEED * 1000000 + index * 1000 + attempt)
         knobs = knobs_for(index, rng)
@@ -927,13 +1035,21 @@ def generate_level(index):
         if not shape_ok(mask) or abs(len(mask) - knobs["cells"]) > 6:
             continue
         codes = place_features(mask, knobs, rng)
-        problems, figures = validate(codes, move_seed_of(index))
-        if problems or figures["move_share"] < MIN_MOVE_SHARE_TO_ACCEPT:
+        seconds = estimate_seconds(codes)
+        miss = abs(seconds - knobs["seconds"]) if knobs["seconds"] is not None else 0.0
+        if closest is not None and miss >= closest[0]:
             continue
-        figures.update(family=family, attempt=attempt)
-        return codes, figures
-    raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
-                     % (level_name(index), MAX_ATTEMPTS))
+        problems, figures = validate(codes, move_seed_of(index))
+        if problems or figures["move_share"] < (knobs["move_share"] or MIN_MOVE_SHARE_TO_ACCEPT):
+            continue
+        figures.update(family=family, attempt=attempt, seconds=seconds)
+        closest = (miss, codes, figures)
+        if miss <= SECONDS_TOLERANCE:
+            break
+    if closest is None:
+        raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
+                         % (level_name(index), MAX_ATTEMPTS))
+    return closest[1], closest[2]
 
 
 def classic_board():
@@ -1006,19 +1122,20 @@ def curve_section(levels):
     """Markdown generated from the bands and the boards themselves."""
     out = [CURVE_BEGIN, "", "### Bands (from the knob table)", ""]
     out.append("| World | Levels | Theme | New | Shapes | Cells | 2 / 3 layers (% of cells) | Locks | Ice (5 / 6) "
-               "| Layer cap |")
-    out.append("|---|---|---|---|---|---|---|---|---|---|")
+               "| Layer cap | Wanted seconds |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|")
     for b in BANDS:
         band = dict(BAND_DEFAULTS)
         band.update(b)
-        out.append("| %d | %s-%s | %s | %s | %s | %d-%d | %d-%d / %d-%d | %d-%d | %d-%d / %d-%d | %d-%d |" % (
+        out.append("| %d | %s-%s | %s | %s | %s | %d-%d | %d-%d / %d-%d | %d-%d | %d-%d / %d-%d | %d-%d | %s |" % (
             band["world"], level_name((band["world"] - 1) * LEVELS_PER_WORLD + band["first"] - 1),
             level_name((band["world"] - 1) * LEVELS_PER_WORLD + band["last"] - 1), band["theme"],
             band["new"] or "-", shapes_text(band["shapes"]), band["cells"][0], band["cells"][1],
             round(100 * band["two"][0]), round(100 * band["two"][1]), round(100 * band["three"][0]),
             round(100 * band["three"][1]), band["locks"][0],
             band["locks"][1], band["ice5"][0], band["ice5"][1], band["ice6"][0], band["ice6"][1],
-            band["max_layers"][0], band["max_layers"][1]))
+            band["max_layers"][0], band["max_layers"][1],
+            "%d-%d" % band["seconds"] if band["seconds"] is not None else "-"))
     out += ["", "### First appearance of each feature (level name; number of levels that have it)", ""]
     out.append("| Feature | World 1 | World 2 | World 3 |")
     out.append("|---|---|---|---|")
@@ -1031,24 +1148,27 @@ def curve_section(levels):
         out.append("| " + " | ".join(row) + " |")
     out += ["", "### Summary per world", ""]
     out.append("| World | Cells min / median / max | Layer total min / median / max | 2-layer cells | "
-               "3-layer cells | Locks | Ice 5 | Ice 6 | Move found in fills (min / median) |")
-    out.append("|---|---|---|---|---|---|---|---|---|")
+               "3-layer cells | Locks | Ice 5 | Ice 6 | Move found in fills (min / median) | "
+               "Estimated seconds (median) |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|")
     for world in range(WORLDS):
         chunk = levels[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
         out.append(world_summary_row("%d" % (world + 1), chunk))
     out += ["", "### Curve in groups of 11 levels", ""]
     out.append("| Levels | Cells min / median / max | Layer total min / median / max | Locks | Ice | "
-               "Move found in fills (min) |")
-    out.append("|---|---|---|---|---|---|")
+               "Move found in fills (min) | Estimated seconds min / median / max |")
+    out.append("|---|---|---|---|---|---|---|")
     for start in range(0, LEVEL_COUNT, 11):
         chunk = levels[start:start + 11]
         cells = [lv["cells"] for lv in chunk]
         totals = [lv["layers"] for lv in chunk]
         locks = sum(lv["features"]["lock1"] + lv["features"]["lock23"] for lv in chunk)
         ice = sum(lv["features"]["ice5"] + lv["features"]["ice6"] for lv in chunk)
-        out.append("| %s-%s | %d / %s / %d | %d / %s / %d | %d | %d | %d%% |" % (
+        seconds = [round(lv["seconds"]) for lv in chunk]
+        out.append("| %s-%s | %d / %s / %d | %d / %s / %d | %d | %d | %d%% | %d / %s / %d |" % (
             chunk[0]["name"], chunk[-1]["name"], min(cells), median_text(cells), max(cells), min(totals),
-            median_text(totals), max(totals), locks, ice, round(100 * min(lv["move_share"] for lv in chunk))))
+            median_text(totals), max(totals), locks, ice, round(100 * min(lv["move_share"] for lv in chunk)),
+            min(seconds), median_text(seconds), max(seconds)))
     out += ["", CURVE_END]
     return "\n".join(out)
 
@@ -1067,10 +1187,11 @@ def world_summary_row(label, chunk):
     def total(key):
         return sum(lv["features"][key] for lv in chunk)
 
-    return "| %s | %d / %s / %d | %d / %s / %d | %d | %d | %d | %d | %d | %d%% / %d%% |" % (
+    return "| %s | %d / %s / %d | %d / %s / %d | %d | %d | %d | %d | %d | %d%% / %d%% | %s |" % (
         label, min(cells), median_text(cells), max(cells), min(totals), median_text(totals), max(totals),
         total("two"), total("three"), total("lock1") + total("lock23"), total("ice5"), total("ice6"),
-        round(100 * min(shares)), round(100 * statistics.median(shares)))
+        round(100 * min(shares)), round(100 * statistics.median(shares)),
+        median_text([round(lv["seconds"]) for lv in chunk]))
 
 
 # --------------------------------------------------------------------------------------------
@@ -1334,6 +1455,35 @@ def self_check():
         iced[x][y] = 15
     expect(any("too few plain" in p for p in validate(iced, 1)[0]), "an all-ice board is refused")
     expect(move_fills(board_from_rows([[1, 0, 1, 0, 1, 0, 1]] * 9), 5) > 0, "columns alone admit moves")
+
+    # obstacles that could never be broken are taken away, their layers stay
+    stuck = board_from_mask(rect_mask(5, 5, 2))
+    for x in range(1, 6):
+        stuck[x][6], stuck[x][5] = 24, 34
+    drop_stuck_obstacles(stuck)
+    expect(not stuck_obstacles(stuck) and not locks_without_free_side(stuck), "stuck obstacles must go")
+    expect(layer_total(stuck) == 25 - 10 + 5 * 2 + 5 * 3, "dropping an obstacle keeps the cell's layers")
+    kept = board_from_mask(rect_mask(5, 5, 2))
+    kept[3][2], kept[1][6] = 14, 25
+    drop_stuck_obstacles(kept)
+    expect(kept[3][2] == 14 and kept[1][6] == 25, "obstacles that can be broken stay")
+
+    # the play time estimate ranks narrow shapes above open ones
+    pillars = board_from_rows([[3, 0, 3, 0, 3, 0, 3]] * 9)
+    open_board = board_from_rows([[2] * 7] * 9)
+    expect(estimate_seconds(pillars) > estimate_seconds(open_board) + 60,
+           "pillars %.0f s must be far slower than a full board %.0f s"
+           % (estimate_seconds(pillars), estimate_seconds(open_board)))
+    for band in BANDS:
+        if band.get("seconds") is not None:
+            expect(len(band["seconds"]) == 2 and band["seconds"][0] <= band["seconds"][1],
+                   "band %d/%d: seconds must be a (first, last) pair" % (band["world"], band["first"]))
+
+    # lattices are symmetric and valid
+    rng = random.Random(3)
+    for target in (34, 40, 46):
+        mask = lattice_shape(target, rng)
+        expect(is_symmetric(mask) and shape_ok(mask), "lattice of %d cells must be symmetric and valid" % target)
 
     # designed shapes are symmetric and valid as drawn
     for name in sorted(DESIGNS):
