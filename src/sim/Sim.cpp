@@ -285,6 +285,11 @@ void printSummary(const std::vector<SimResult>& all, bool json) {
   }
 }
 
+bool& simFailed() {
+  static bool failed = false;
+  return failed;
+}
+
 // Runs the games over `jobs` child processes, each writing JSON lines into a pipe.
 std::vector<SimResult> runAll(const std::vector<SimGame>& games, const SimOptions& opts, int jobs) {
   std::vector<SimResult> out;
@@ -313,14 +318,27 @@ std::vector<SimResult> runAll(const std::vector<SimGame>& games, const SimOption
     close(fds[1]);
     kids.push_back({pid, fdopen(fds[0], "r")});
   }
+  bool workersOk = true;
   for (auto& c : kids) {
     char* line = nullptr;
     size_t cap = 0;
-    while (getline(&line, &cap, c.in) > 0) out.push_back(fromJson(Json::parse(line)));
+    while (getline(&line, &cap, c.in) > 0) {
+      try {
+        out.push_back(fromJson(Json::parse(line)));
+      } catch (const std::exception&) {
+        workersOk = false;  // a worker that died mid-line
+      }
+    }
     std::free(line);
     std::fclose(c.in);
     int status = 0;
     waitpid(c.pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) workersOk = false;
+  }
+  // A worker that crashed must not pass for a shorter table.
+  if (!workersOk || out.size() != games.size()) {
+    std::fprintf(stderr, "gemfall sim: a worker failed: %zu of %zu games came back\n", out.size(), games.size());
+    simFailed() = true;
   }
   std::sort(out.begin(), out.end(), [](const SimResult& a, const SimResult& b) {
     return std::pair(a.game.level, a.game.seed) < std::pair(b.game.level, b.game.seed);
@@ -398,5 +416,5 @@ int simMain(int argc, char** argv) {
   const auto results = runAll(games, opts, static_cast<int>(jobs));
   for (const auto& r : results) printGame(r, json);
   printSummary(results, json);
-  return 0;
+  return simFailed() ? 1 : 0;
 }
