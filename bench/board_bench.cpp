@@ -9,10 +9,10 @@
 namespace {
 
 using boardtest::BoardFixture;
-using boardtest::BoardSpec;
+using boardtest::BoardLayout;
 
-BoardSpec fullBoard() {
-  BoardSpec setup;
+BoardLayout fullBoard() {
+  BoardLayout setup;
   setup.jewels = boardtest::quietJewels();
   setup.art = true;  // real sprites and animator controllers, as in the game
   return setup;
@@ -29,8 +29,8 @@ BENCHMARK(BM_FullBoardAtRestFrame);
 // Swapping (2, 2) with (3, 2) completes a column of three 6s in column 2; the
 // 0 above it then falls into row 0 beside two more 0s: a second match found by
 // the landing jewel, and whatever the refills bring after that.
-BoardSpec swapBoard() {
-  BoardSpec setup = fullBoard();
+BoardLayout swapBoard() {
+  BoardLayout setup = fullBoard();
   boardtest::put(setup.jewels, 2, 0, '6');
   boardtest::put(setup.jewels, 2, 1, '6');
   boardtest::put(setup.jewels, 3, 2, '6');

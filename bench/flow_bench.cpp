@@ -8,8 +8,8 @@
 
 namespace {
 
-boardtest::BoardSpec board(std::vector<std::string> jewels) {
-  boardtest::BoardSpec s;
+boardtest::BoardLayout board(std::vector<std::string> jewels) {
+  boardtest::BoardLayout s;
   s.jewels = std::move(jewels);
   s.settleLoop = false;
   s.refill = false;
