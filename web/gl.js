@@ -46,7 +46,10 @@ export class GlRenderer {
     this.nextId = 1;
     this.warned = new Set();
     this.scratch = document.createElement("canvas");
-    this.ctx2d = this.scratch.getContext("2d", { willReadFrequently: false });
+    // A canvas kept in memory, not on the GPU: pictures are rasterized at once
+    // on this thread, so the first frames of a scene do not stall the GPU
+    // process for seconds while it draws big SVGs there.
+    this.ctx2d = this.scratch.getContext("2d", { willReadFrequently: true });
     this.lineRatio = new Map();
     const gl = canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false, stencil: false,
       premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance" });

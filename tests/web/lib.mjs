@@ -20,7 +20,7 @@ const TYPES = {
 // Serves `root` on 127.0.0.1 at a free port. `hooks.block(path)` may answer a
 // status code instead of the file (to test failed loads); every request is
 // counted in `served`.
-export function serve(root, hooks = {}) {
+export function serve(root, hooks = {}, port = 0) {
   root = resolve(root);
   const served = [];
   const server = http.createServer((req, res) => {
@@ -48,7 +48,7 @@ export function serve(root, hooks = {}) {
     });
     createReadStream(file).pipe(res);
   });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => {
+  return new Promise((ok) => server.listen(port, "127.0.0.1", () => {
     const { port } = server.address();
     ok({ url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((d) => { server.closeAllConnections?.(); server.close(d); }) });
   }));
