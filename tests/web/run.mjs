@@ -100,6 +100,23 @@ test("a desktop window: the page loads, fills the window and reaches the home me
     await closeAd(page);
     await page.keyboard.press("Escape");
     await waitScene(page, "HomeScene");
+
+    // "rate" opens the store's page in a new tab.
+    await homeAtRest(page);
+    const opened = browser.waitForTarget((t) => /^https:\/\/play\.google\.com\//.test(t.url()), { timeout: 10000 });
+    await tapObject(page, "rate");
+    const tab = await opened;
+    assert.equal(tab.type(), "page");
+    assert.equal(await page.evaluate(() => window.gemfall.state()), "running", "the game goes on in its own tab");
+
+    // Classic mode with the mouse: a dragged swap scores.
+    await homeAtRest(page);
+    await tapObject(page, "classic");
+    const before = await waitSettled(page);
+    assert.equal(before.mode, 0, "classic mode");
+    const s = bestSwap(before);
+    await dragSwap(page, s.a, s.b);
+    await waitDump(page, "board", (d) => d.score > before.score, "the score to rise in classic mode");
   } finally {
     await closePage(page);
   }

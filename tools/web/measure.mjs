@@ -91,18 +91,22 @@ async function playSwaps(page, n) {
 }
 
 async function main() {
-  const server = await serve(site);
+  const server = await serve(site, { isolate: true });
   const browser = await launch();
   const out = {};
   try {
     // Cold: a fresh profile each time (no HTTP cache, no service worker).
-    const cold = [], warm = [];
+    const cold = [], warm = [], phasesCold = [], phasesWarm = [];
+    out.phasesCold = phasesCold;
+    out.phasesWarm = phasesWarm;
     let firstScene = null;
     for (let i = 0; i < RUNS; ++i) {
       const page = await newPage(browser, PHONE);
       await page.goto(server.url);
       await waitRunning(page);
-      cold.push((await page.evaluate(() => window.gemfall.timing())).navigationToFirstFrameMs);
+      const tm = await page.evaluate(() => window.gemfall.timing());
+      cold.push(tm.navigationToFirstFrameMs);
+      phasesCold.push(tm);
       firstScene = (await dump(page, "scene")).scene;
       // Warm: the same profile once its service worker controls the page.
       await page.evaluate(() => navigator.serviceWorker.ready);
@@ -112,7 +116,9 @@ async function main() {
       for (let k = 0; k < 2; ++k) {
         await page.reload();
         await waitRunning(page);
-        warm.push((await page.evaluate(() => window.gemfall.timing())).navigationToFirstFrameMs);
+        const tw = await page.evaluate(() => window.gemfall.timing());
+        warm.push(tw.navigationToFirstFrameMs);
+        phasesWarm.push(tw);
       }
       await closePage(page);
     }
@@ -163,6 +169,11 @@ async function main() {
   lines.push(`| navigation to first drawn frame, cold (median of ${out.cold.length}) | ${median(out.cold).toFixed(0)} ms (min ${Math.min(...out.cold).toFixed(0)}, max ${Math.max(...out.cold).toFixed(0)}) |`);
   lines.push(`| navigation to first drawn frame, service worker cache (median of ${out.warm.length}) | ${median(out.warm).toFixed(0)} ms (min ${Math.min(...out.warm).toFixed(0)}, max ${Math.max(...out.warm).toFixed(0)}) |`);
   lines.push(`| scene of the first frame | ${out.firstScene} |`);
+  for (const [label, ph] of [["cold", out.phasesCold], ["cached", out.phasesWarm]]) {
+    const keys = ["compiledMs", "packMs", "fontsMs", "instantiatedMs", "startedMs", "firstFrameMs", "navigationToFirstFrameMs", "imagesMs"];
+    const parts = keys.filter((k) => ph[0] && k in ph[0]).map((k) => `${k.replace(/Ms$/, "").replace("navigationToFirstFrame", "first whole frame").replace("firstFrame", "first frame").replace("images", "all pictures decoded")} ${median(ph.map((p) => p[k])).toFixed(0)}`);
+    lines.push(`| when each step was done, ${label} (ms after navigation, medians) | ${parts.join(", ")}; first frame's own work ${median(ph.map((p) => p.firstFrameWorkMs)).toFixed(0)} ms |`);
+  }
   for (const [label, r] of [["classic board", out.classic], ["level 1", out.level]]) {
     const a = r.samples.filter((v) => v > 0);
     lines.push(`| game work per frame, ${label} (${a.length} frames, ${r.swaps} swaps) | median ${median(a).toFixed(3)} ms, p99 ${pct(a, 99).toFixed(3)} ms, max ${Math.max(...a).toFixed(3)} ms |`);
