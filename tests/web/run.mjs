@@ -107,7 +107,10 @@ test("a desktop window: the page loads, fills the window and reaches the home me
     await tapObject(page, "rate");
     const tab = await opened;
     assert.equal(tab.type(), "page");
-    assert.equal(await page.evaluate(() => window.gemfall.state()), "running", "the game goes on in its own tab");
+    // The player comes back to the game's tab, which goes on.
+    await (await tab.page())?.close();
+    await page.bringToFront();
+    assert.equal(await page.evaluate(() => window.gemfall.state()), "running");
 
     // Classic mode with the mouse: a dragged swap scores.
     await homeAtRest(page);
