@@ -149,6 +149,8 @@ test("a phone: Arcade, the stand-in ad, world 1, level 1 and a touch swap that s
   });
   assert.deepEqual(look.backing, [PHONE.width * 3, PHONE.height * 3], "a backing store at the device's density");
   await homeAtRest(phone);
+  const tm = await phone.evaluate(() => window.gemfall.timing());
+  assert.ok(tm.imagesMs > tm.navigationToFirstFrameMs, "every picture is decoded while the home menu comes in");
   await shot(phone, "web_home.png");
   // The interstitial shows once its stand-in network has loaded it.
   for (let i = 0; i < 100 && !phone.logs.some((l) => l.includes("HandleInterstitialLoaded")); ++i) await sleep(100);
