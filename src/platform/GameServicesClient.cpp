@@ -5,19 +5,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "Files.hpp"
 #include "Log.hpp"
 #include "Prefs.hpp"
 #include "ServiceClock.hpp"
 #include "ServiceSettings.hpp"
 #include "ServiceUi.hpp"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace gf::games {
@@ -80,8 +79,8 @@ void readState(State& s) {
   json j = json::parse(text.str(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     // Kept aside, so a broken file is never overwritten unseen.
-    std::error_code ec;
-    fs::rename(stateFile(s), stateFile(s) + ".unreadable", ec);
+    std::string why;
+    Files::rename(stateFile(s), stateFile(s) + ".unreadable", why);
     Log::line("game services: unreadable state kept aside as " + stateFile(s) + ".unreadable");
     return;
   }
@@ -106,9 +105,8 @@ void writeFileAtomically(const std::string& path, const std::string& bytes) {
       return;
     }
   }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) Log::line("game services: could not write " + path);
+  std::string why;
+  if (!Files::rename(tmp, path, why)) Log::line("game services: could not write " + path + ": " + why);
 }
 
 void writeState(const State& s) {
@@ -129,8 +127,8 @@ State& st() {
   s.loaded = true;
   if (!Prefs::dataDir().empty()) {
     s.dir = Prefs::dataDir() + "/games";
-    std::error_code ec;
-    fs::create_directories(savesDir(s), ec);
+    std::string why;
+    Files::createDirectories(savesDir(s), why);
     readState(s);
   }
   return s;
@@ -474,10 +472,11 @@ void fetchSavedGames(std::function<void(const std::vector<SavedGame>&, const Ser
     if (s.dir.empty()) {
       for (const auto& [name, bytes] : s.memorySaves) saves.push_back({name, deviceName()});
     } else {
-      std::error_code ec;
-      for (const auto& e : fs::directory_iterator(savesDir(s), ec))
-        if (e.path().extension() == ".sav" && validSaveName(e.path().stem().string()))
-          saves.push_back({e.path().stem().string(), deviceName()});
+      for (const std::string& file : Files::listDirectory(savesDir(s))) {
+        if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".sav") != 0) continue;
+        const std::string stem = file.substr(0, file.size() - 4);
+        if (validSaveName(stem)) saves.push_back({stem, deviceName()});
+      }
       std::sort(saves.begin(), saves.end(),
                 [](const SavedGame& a, const SavedGame& b) { return a.name < b.name; });
     }
@@ -540,8 +539,7 @@ void deleteSavedGame(const SavedGame& save, Done done) {
     if (s.dir.empty()) {
       gone = s.memorySaves.erase(save.name) > 0;
     } else {
-      std::error_code ec;
-      gone = fs::remove(savePath(s, save.name), ec);
+      gone = Files::remove(savePath(s, save.name));
     }
     if (!gone) err = noSave(save.name);
   }

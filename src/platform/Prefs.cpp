@@ -5,23 +5,23 @@
 #include "Prefs.hpp"
 
 #include <fcntl.h>
+#ifndef GEMFALL_WEB
 #include <pwd.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <system_error>
 
+#include "Files.hpp"
 #include "Log.hpp"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace gf::Prefs {
@@ -48,7 +48,8 @@ std::string errnoText() { return std::strerror(errno); }
 // copy stays equal to what the file will hold.
 std::string validUtf8(const std::string& s, const char* what) {
   std::string quoted = json(s).dump(-1, ' ', false, json::error_handler_t::replace);
-  std::string mended = json::parse(quoted).get<std::string>();
+  const json back = json::parse(quoted, nullptr, false);
+  std::string mended = back.is_string() ? back.get<std::string>() : std::string();
   if (mended != s) Log::line(std::string("prefs: ") + what + " is not valid UTF-8; bad bytes were replaced");
   return mended;
 }
@@ -116,13 +117,8 @@ void save() {
 }
 
 void removeLeftoverTemporaries(const std::string& dir) {
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kTmpPrefix, 0) != 0) continue;
-    std::error_code rmEc;
-    fs::remove(it->path(), rmEc);
-  }
+  for (const std::string& name : Files::listDirectory(dir))
+    if (name.rfind(kTmpPrefix, 0) == 0) Files::remove(dir + "/" + name);
 }
 
 std::string timestamp() {
@@ -171,11 +167,10 @@ std::string setAside(const std::string& path, std::string& why) {
 
 // Reads the store file; false with the reason when it exists but cannot be read.
 bool readFile(const std::string& path, bool& exists, std::string& text, std::string& why) {
-  std::error_code ec;
-  exists = fs::exists(fs::symlink_status(path, ec));
+  exists = Files::exists(path);
   if (!exists) return true;
   std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path, ec)) {
+  if (!in || Files::isDirectory(path)) {
     why = "cannot be read";
     return false;
   }
@@ -220,10 +215,9 @@ void open(const std::string& dataDir) {
   Store& s = store();
   s.dir = dataDir;
   s.values.clear();
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) {
-    Log::line("prefs: cannot create " + dataDir + ": " + ec.message() + "; preferences will not be kept");
+  std::string why;
+  if (!Files::createDirectories(dataDir, why)) {
+    Log::line("prefs: cannot create " + dataDir + ": " + why + "; preferences will not be kept");
     return;
   }
   removeLeftoverTemporaries(dataDir);
@@ -332,9 +326,13 @@ std::string defaultDataDir() {
   std::string home;
   if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
     home = h;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+  }
+#ifndef GEMFALL_WEB
+  else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
     home = pw->pw_dir;
-  } else {
+  }
+#endif
+  else {
     home = ".";
   }
   return home + "/.local/share/gemfall";

@@ -95,7 +95,8 @@ class SdlBackend final : public Backend {
   bool screenshot(const std::string& path) override {
     if (!Engine::exists()) return false;
     renderer_->draw(Engine::current());
-    const SDL_Rect view = renderer_->letterbox().viewport();
+    const IRect v = renderer_->letterbox().viewport();
+    const SDL_Rect view{v.x, v.y, v.w, v.h};
     if (view.w <= 0 || view.h <= 0) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;

@@ -1,0 +1,13 @@
+// gemfall.wasm: the game's entry point in the browser. The page calls the
+// exported gf_* functions of the browser backend; this only hands it the scenes.
+#include "platform/App.hpp"
+#include "scenes/GameScenes.hpp"
+
+namespace gf {
+GameHooks webGameHooks() {
+  GameHooks hooks;
+  hooks.registerScenes = registerGameScenes;
+  hooks.firstScene = "Loading";
+  return hooks;
+}
+}  // namespace gf
