@@ -15,6 +15,7 @@
 #include "App.hpp"
 #include "Backend.hpp"
 #include "Camera.hpp"
+#include "Dumps.hpp"
 #include "Engine.hpp"
 #include "Log.hpp"
 #include "Physics.hpp"
@@ -30,10 +31,6 @@ std::map<std::string, Handler>& starts() {
 }
 std::map<std::string, Handler>& steps() {
   static std::map<std::string, Handler> m;
-  return m;
-}
-std::map<std::string, DumpHandler>& dumps() {
-  static std::map<std::string, DumpHandler> m;
   return m;
 }
 
@@ -55,18 +52,6 @@ bool containsScreenshot(const Json& stepsJson) {
   for (const auto& s : stepsJson)
     if (s.is_object() && s.contains("screenshot")) return true;
   return false;
-}
-
-Json dumpScene(Runner& r) {
-  Engine& e = r.engine();
-  Json names = Json::array();
-  for (GameObject* o : e.objects())
-    if (o->activeInHierarchy()) names.push_back(o->name());
-  Json j;
-  j["scene"] = e.sceneName();
-  j["time_scale"] = e.time().timeScale;
-  j["objects"] = std::move(names);
-  return j;
 }
 
 long waitFrames(const Json& v) {
@@ -105,19 +90,7 @@ void runStep(Runner& r, const Json& step) {
     if (e.backend() == nullptr || !e.backend()->screenshot(value.get<std::string>()))
       throw Error("could not write the screenshot");
   } else if (key == "dump") {
-    const std::string kind = value.get<std::string>();
-    Json body;
-    if (kind == "scene") {
-      body = dumpScene(r);
-    } else {
-      body = dumps().at(kind)(r);
-    }
-    Json out;
-    out["dump"] = kind;
-    out["frame"] = e.time().frame;
-    for (auto& [k, v] : body.items())
-      if (k != "dump" && k != "frame") out[k] = v;
-    r.emit(out);
+    r.emit(dumps::make(e, value.get<std::string>()));
   } else {
     steps().at(key)(r, value);
   }
@@ -157,7 +130,7 @@ void checkStep(const Json& step) {
   } else if (key == "dump") {
     if (!value.is_string()) throw Error("dump needs a kind");
     const std::string kind = value.get<std::string>();
-    if (kind != "scene" && dumps().count(kind) == 0) throw Error("unknown dump \"" + kind + "\"");
+    if (!dumps::has(kind)) throw Error("unknown dump \"" + kind + "\"");
   } else if (steps().count(key) == 0) {
     throw Error("unknown step \"" + key + "\"");
   }
@@ -200,7 +173,6 @@ bool parse(const std::string& text, Plan& out, std::string& why) {
 
 void registerStart(const std::string& key, Handler h) { starts()[key] = std::move(h); }
 void registerStep(const std::string& key, Handler h) { steps()[key] = std::move(h); }
-void registerDump(const std::string& kind, DumpHandler h) { dumps()[kind] = std::move(h); }
 
 Runner::Runner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 

@@ -51,14 +51,12 @@ class Runner {
 };
 
 using Handler = std::function<void(Runner&, const Json&)>;
-using DumpHandler = std::function<Json(Runner&)>;
 
 // "start": {KEY: VALUE}
 void registerStart(const std::string& key, Handler h);
 // {"KEY": VALUE} steps
 void registerStep(const std::string& key, Handler h);
-// {"dump": "KIND"}; the handler's object gets "dump" and "frame" put first.
-void registerDump(const std::string& kind, DumpHandler h);
+// {"dump": "KIND"} steps print gf::dumps (Dumps.hpp).
 
 // What a script says, read and checked before anything runs: no engine, no
 // files, so any text can be tried on it.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "GameDumps.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
@@ -178,92 +179,12 @@ void destroyStep(Runner& r, const Json& v) {
   jewelAt(boardPos(v, "destroy")).Destroying();
 }
 
-// A grid as 9 rows of 7, top row first.
-template <class F>
-Json rows(F entry) {
-  Json out = Json::array();
-  for (int y = kH - 1; y >= 0; --y) {
-    Json row = Json::array();
-    for (int x = 0; x < kW; ++x) row.push_back(entry(x, y));
-    out.push_back(std::move(row));
-  }
-  return out;
-}
-
-Json pos(gf::Vec2 p) { return Json::array({static_cast<int>(p.x), static_cast<int>(p.y)}); }
-
-Touch* findTouch(gf::Engine& e) {
-  for (gf::GameObject* o : e.objects())
-    if (auto* t = o->getComponent<Touch>(); t != nullptr && o->activeInHierarchy()) return t;
-  return nullptr;
-}
-
-Json hint(gf::Engine& e) {
-  Touch* t = findTouch(e);
-  if (t == nullptr || !t->SupportObj[0]) return nullptr;
-  Json out = Json::array();
-  for (const gf::ObjRef& ref : t->SupportObj) {
-    const Jewel* j = ref ? ref->getComponent<Jewel>() : nullptr;
-    out.push_back(j ? pos(j->PosMap) : Json());
-  }
-  return out;
-}
-
-Json dumpBoard(Runner& r) {
-  gf::Engine& e = r.engine();
-  Json j;
-  j["scene"] = e.sceneName();
-  j["mode"] = MapLoader::Mode;
-  j["level"] = MapLoader::MapPlayer ? Json(MapLoader::MapPlayer->Level) : Json();
-  j["score"] = MapLoader::score;
-  j["time_left"] = MapLoader::time;
-  j["cells_left"] = MapLoader::CellNotEmpty;
-  j["starwin"] = MapLoader::Starwin;
-  j["map"] = rows([](int x, int y) { return Json(CellScript::map[x][y]); });
-  j["cell_types"] = rows([](int x, int y) {
-    gf::GameObject* o = CellScript::Cells[x][y].get();
-    const Cell* c = o ? o->getComponent<Cell>() : nullptr;
-    return c ? Json(c->Type) : Json();
-  });
-  j["types"] = rows([](int x, int y) {
-    const Jewel* g = Jewel::inSlot(x, y);
-    return g ? Json(g->type) : Json();
-  });
-  j["powerups"] = rows([](int x, int y) {
-    const Jewel* g = Jewel::inSlot(x, y);
-    return g ? Json(g->PowerUp) : Json();
-  });
-  j["moving"] = rows([](int x, int y) {
-    const Jewel* g = Jewel::inSlot(x, y);
-    return g ? Json(g->isMove) : Json();
-  });
-  Json sounds = Json::array();
-  for (const std::string& s : Sound::takeCalls()) sounds.push_back(s);
-  j["sounds"] = std::move(sounds);
-  j["combo"] = EffectTimer::Combo;
-  j["flags"] = {{"down", Editor::down},
-                {"isRun", Menu::isRun},
-                {"IsWin", Menu::IsWin},
-                {"IsLose", Menu::IsLose},
-                {"isPause", Touch::isPause}};
-  j["hint"] = hint(e);
-  const gf::GameObject* star = MapLoader::starwin.get();
-  const Jewel* sj = star ? star->getComponent<Jewel>() : nullptr;
-  j["starwin_pos"] = sj ? pos(sj->PosMap) : Json();
-  j["scorebar"] = Menu::scorebar;
-  j["time_scale"] = e.time().timeScale;
-  // Where the board object stands (it slides in to -2.87).
-  const gf::GameObject* board = e.find("Board");
-  j["board_x"] = board ? Json(board->transform.localPosition.x) : Json();
-  return j;
-}
-
 }  // namespace
 
 void registerBoardScript() {
+  registerGameDumps();  // the dumps a script prints
   gf::script::registerStart("play", startPlay);
   gf::script::registerStart("board", startBoard);
   gf::script::registerStep("swap", swapStep);
   gf::script::registerStep("destroy", destroyStep);
-  gf::script::registerDump("board", dumpBoard);
 }

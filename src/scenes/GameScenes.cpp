@@ -3,6 +3,7 @@
 
 #include "BoardInvariants.hpp"
 #include "BoardScript.hpp"
+#include "GameDumps.hpp"
 #include "GlobalConsts.hpp"
 #include "HomeScene.hpp"
 #include "LoadingScene.hpp"
