@@ -28,19 +28,19 @@ endif()
 # backend, the script runner and the desktop main loop.
 file(GLOB_RECURSE WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/standins/*.cpp)
 list(FILTER WEB_PLATFORM_SOURCES EXCLUDE REGEX
-     "/(SdlBackend|WebStub|SdlAudio|SdlRenderer|HeadlessBackend|Renderer|Script|App|Application|ImageFile)\\.cpp$")
+     "/(SdlBackend|WebStub|SdlAudio|SdlRenderer|HeadlessBackend|Renderer|Script|App|ImageFile)\\.cpp$")
 file(GLOB_RECURSE WEB_GAME_SOURCES CONFIGURE_DEPENDS
   src/board/*.cpp src/play/*.cpp src/progress/*.cpp src/services/*.cpp src/scenes/*.cpp)
-list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX "/(BoardScript|ProgressScript|ServiceScript)\\.cpp$")
+list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX "/(BoardScript|ProgressScript|ServiceScript|GameScripts)\\.cpp$")
 
 add_executable(gemfall_web ${WEB_PLATFORM_SOURCES} ${WEB_GAME_SOURCES} src/web_main.cpp)
-set_target_properties(gemfall_web PROPERTIES OUTPUT_NAME gemfall)
+set_target_properties(gemfall_web PROPERTIES OUTPUT_NAME gemfall SUFFIX ".wasm")
 target_include_directories(gemfall_web PRIVATE src src/board src/play src/progress src/services src/scenes
                            src/standins)
 target_include_directories(gemfall_web SYSTEM PRIVATE ${GF_WEB_INCLUDE})
 target_link_libraries(gemfall_web PRIVATE pugixml_web)
 target_compile_definitions(gemfall_web PRIVATE GEMFALL_DEFAULT_ROOTS="/assets")
-# The page calls in through the exported gf_* functions; the imports it
-# provides (module "gemfall") may stay undefined at link time.
-target_link_options(gemfall_web PRIVATE -Wl,--allow-undefined -Wl,--export-dynamic -Wl,-z,stack-size=1048576
+# The page calls in through the exported gf_* functions and provides the
+# imports of module "gemfall" (both marked in WebBackend.cpp).
+target_link_options(gemfall_web PRIVATE -Wl,-z,stack-size=1048576
                     -Wl,--initial-memory=33554432)

@@ -2,6 +2,7 @@
 // exported gf_* functions of the browser backend; this only hands it the scenes.
 #include "platform/App.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/GameScripts.hpp"
 
 namespace gf {
 GameHooks webGameHooks() {
@@ -11,3 +12,6 @@ GameHooks webGameHooks() {
   return hooks;
 }
 }  // namespace gf
+
+// The browser has no script runner; its test hook reads the same dumps.
+void registerGameScripts() {}

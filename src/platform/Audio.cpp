@@ -61,7 +61,8 @@ AudioDevice& device() {
 AudioClipRef resolveClip(const std::string& name) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
-  for (const char* ext : {".wav", ".ogg"}) {
+  // The browser bundle carries the music as MP3 (a tenth of the WAV size).
+  for (const char* ext : {".wav", ".ogg", ".mp3"}) {
     c->path = Resources::findFile(name + ext);
     if (!c->path.empty()) return c;
   }

@@ -80,7 +80,11 @@ void syncDirectory(const std::string& dir) {
 // over the store file; the directory is synced so the rename itself lasts.
 bool writeAtomically(const std::string& dir, const std::string& text, std::string& why) {
   const std::string finalPath = dir + "/" + kFileName;
+#ifdef GEMFALL_WEB
+  const std::string tmpPath = dir + "/" + kTmpPrefix + "page";  // one page writes at a time
+#else
   const std::string tmpPath = dir + "/" + kTmpPrefix + std::to_string(::getpid());
+#endif
   int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     why = "cannot create " + tmpPath + ": " + errnoText();
