@@ -1,7 +1,5 @@
 #include "Menumove.hpp"
 
-#include "platform/ServiceSettings.hpp"
-
 #include <charconv>
 
 #include "GlobalConsts.hpp"
@@ -13,6 +11,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "standins/ServiceSettings.hpp"
 
 namespace {
 constexpr const char* kMusic = "music";
