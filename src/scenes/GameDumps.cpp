@@ -15,10 +15,7 @@
 #include "board/MapLoader.hpp"
 #include "platform/Dumps.hpp"
 #include "platform/Engine.hpp"
-#include "platform/GameServicesClient.hpp"
 #include "platform/Prefs.hpp"
-#include "platform/ServiceUi.hpp"
-#include "platform/SocialClient.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
 #include "play/Touch.hpp"
@@ -30,6 +27,9 @@
 #include "progress/WorldData.hpp"
 #include "progress/WorldTouch.hpp"
 #include "services/ServiceHooks.hpp"
+#include "standins/GameServicesClient.hpp"
+#include "standins/ServiceUi.hpp"
+#include "standins/SocialClient.hpp"
 
 namespace {
 

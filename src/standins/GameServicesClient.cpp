@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "Files.hpp"
-#include "Log.hpp"
-#include "Prefs.hpp"
 #include "ServiceClock.hpp"
 #include "ServiceSettings.hpp"
 #include "ServiceUi.hpp"
+#include "platform/Files.hpp"
+#include "platform/Log.hpp"
+#include "platform/Prefs.hpp"
 
 using nlohmann::json;
 
