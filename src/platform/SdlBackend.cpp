@@ -87,8 +87,14 @@ class SdlBackend final : public Backend {
 
   void render(Engine& engine) override {
     renderer_->draw(engine);
+    const Uint64 before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(sdlRenderer_);
+    presentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
   }
+  double lastPresentSeconds() const override { return presentSeconds_; }
+  bool vsyncOn() const override { return vsync_; }
+  void setVsync(bool on) { vsync_ = on; }
 
   // What is presented cannot be read back, so the scene is drawn once more
   // (it has not changed since the last frame) and read before presenting.
@@ -191,6 +197,8 @@ class SdlBackend final : public Backend {
   std::unique_ptr<AudioDevice> audio_;
   Uint64 last_;
   bool first_ = true;
+  double presentSeconds_ = 0;
+  bool vsync_ = false;  // what the renderer reports it does
   SDL_FingerID finger_ = -1;
 };
 
@@ -231,7 +239,12 @@ std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& opts) {
   if (TTF_Init() != 0) Log::line(std::string("text is off: ") + TTF_GetError());
   std::unique_ptr<AudioDevice> audio = opts.audio ? makeMixerDevice() : nullptr;
   if (!audio) audio = makeRecorderDevice();
-  return std::make_unique<SdlBackend>(window, renderer, std::move(audio));
+  auto backend = std::make_unique<SdlBackend>(window, renderer, std::move(audio));
+  SDL_RendererInfo info{};
+  // SDL_RENDER_VSYNC=0 in the environment turns vsync off whatever was asked.
+  if (SDL_GetRendererInfo(renderer, &info) == 0)
+    backend->setVsync((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+  return backend;
 }
 
 }  // namespace gf
