@@ -93,7 +93,8 @@ IRect SceneDrawer::clipFor(const GameObject& obj) const {
   for (const GameObject* o = &obj; o != nullptr; o = o->parent()) {
     const auto* c = o->getComponent<DrawClip>();
     if (c == nullptr) continue;
-    const Affine m = o->worldMatrix();
+    const GameObject* space = c->space ? c->space.get() : o;
+    const Affine m = space->worldMatrix();
     const Camera& cam = Camera::main();
     const Vec2 corners[4] = {{c->lo.x, c->lo.y}, {c->hi.x, c->lo.y}, {c->hi.x, c->hi.y}, {c->lo.x, c->hi.y}};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameObject.hpp"
+#include "Handle.hpp"
 #include "Math.hpp"
 
 namespace gf {
@@ -41,11 +42,13 @@ struct Letterbox {
 };
 
 // Clips the drawing of its object and of every object below it to a
-// rectangle of the object's own space (the board keeps falling jewels inside
-// its area). The nearest clip above an object is the one that counts.
+// rectangle, in the local units of `space` (or of its own object when `space`
+// is empty): a jewel shows only inside the board's area, so refill jewels
+// enter from the board's top edge. The nearest clip above an object counts.
 class DrawClip : public Component {
  public:
-  Vec2 lo{}, hi{};  // corners in the object's local units
+  Vec2 lo{}, hi{};
+  ObjRef space;
 };
 
 struct QuadVertex {
