@@ -195,13 +195,15 @@ dumps::Json whereDump(Engine& e) {
   dumps::Json list = dumps::Json::array();
   for (GameObject* o : e.objects()) {
     if (!o->activeInHierarchy()) continue;
-    const Affine m = o->worldMatrix();
-    const Vec2 css = game().backend->toCss(Camera::main().worldToScreen({m.tx, m.ty}));
+    // A tap aims at the centre of the hit area, as the script runner's taps do.
+    const auto* hit = o->getComponent<Collider2D>();
+    const Vec2 centre = o->worldMatrix().apply(hit ? hit->offset : Vec2{});
+    const Vec2 css = game().backend->toCss(Camera::main().worldToScreen(centre));
     const Vec3 local = o->transform.localPosition;
     list.push_back({{"name", o->name()},
                     {"x", css.x},
                     {"y", css.y},
-                    {"hit", o->getComponent<Collider2D>() != nullptr},
+                    {"hit", hit != nullptr && hit->enabled},
                     {"parent", o->parent() ? dumps::Json(o->parent()->name()) : dumps::Json()},
                     {"local", {local.x, local.y}}});
   }
