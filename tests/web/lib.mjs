@@ -1,0 +1,183 @@
+// What the browser tests and the measurements share: a tiny static server for
+// the bundle, the system chromium driven through puppeteer-core, and helpers
+// that turn the game's logical positions into taps on the page.
+import http from "node:http";
+import { createReadStream, existsSync, statSync } from "node:fs";
+import { join, extname, resolve, normalize, sep } from "node:path";
+import puppeteer from "puppeteer-core";
+
+export const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
+export const LOGICAL = { w: 480, h: 854 };
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8", ".mjs": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm", ".data": "application/octet-stream", ".ttf": "font/ttf", ".png": "image/png",
+  ".webmanifest": "application/manifest+json", ".json": "application/json", ".svg": "image/svg+xml",
+};
+
+// Serves `root` on 127.0.0.1 at a free port. `hooks.block(path)` may answer a
+// status code instead of the file (to test failed loads); every request is
+// counted in `served`.
+export function serve(root, hooks = {}) {
+  root = resolve(root);
+  const served = [];
+  const server = http.createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    served.push(path);
+    const blocked = hooks.block && hooks.block(path);
+    if (blocked) {
+      res.writeHead(blocked, { "Content-Type": "text/plain" });
+      return res.end(`blocked ${path}`);
+    }
+    let file = normalize(join(root, path));
+    if (!file.startsWith(root + sep) && file !== root) {
+      res.writeHead(403);
+      return res.end();
+    }
+    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, "index.html");
+    if (!existsSync(file)) {
+      res.writeHead(404, { "Content-Type": "text/plain" });
+      return res.end("not found");
+    }
+    res.writeHead(200, {
+      "Content-Type": TYPES[extname(file)] || "application/octet-stream",
+      "Content-Length": statSync(file).size,
+      "Cache-Control": "no-cache",
+    });
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => {
+    const { port } = server.address();
+    ok({ url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((d) => { server.closeAllConnections?.(); server.close(d); }) });
+  }));
+}
+
+export async function launch(extraArgs = []) {
+  if (!existsSync(CHROMIUM)) throw new Error(`no chromium at ${CHROMIUM} (apt-get install chromium)`);
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+      "--no-first-run", "--no-default-browser-check", "--disable-background-timer-throttling",
+      "--disable-renderer-backgrounding", "--disable-backgrounding-occluded-windows", ...extraArgs],
+  });
+}
+
+// A fresh page (own storage) in its own browser context.
+export async function newPage(browser, viewport = PHONE) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.logs = [];
+  page.on("console", (m) => page.logs.push(`${m.type()}: ${m.text()}`));
+  page.on("pageerror", (e) => page.logs.push(`pageerror: ${e.message}`));
+  page.context_ = context;
+  return page;
+}
+
+export async function closePage(page) {
+  await page.context_.close();
+}
+
+// Waits until the page's game is running (its first frame is drawn).
+export async function waitRunning(page, timeout = 30000) {
+  await page.waitForFunction(() => window.gemfall && window.gemfall.state() === "running" &&
+    window.gemfall.timing().navigationToFirstFrameMs !== null, { timeout, polling: 50 })
+    .catch(async (err) => {
+      const msg = await page.evaluate(() => document.getElementById("message")?.innerText).catch(() => "");
+      throw new Error(`the game did not start: ${err.message}\npage message: ${msg}\n${page.logs.join("\n")}`);
+    });
+}
+
+export const dump = (page, what) => page.evaluate((w) => window.gemfall.dump(w), what);
+
+// Waits until the scene dump shows `scene`.
+export async function waitScene(page, scene, timeout = 20000) {
+  const t0 = Date.now();
+  for (;;) {
+    const d = await dump(page, "scene");
+    if (d && d.scene === scene) return d;
+    if (Date.now() - t0 > timeout)
+      throw new Error(`waited for scene ${scene}, still in ${d && d.scene}\n${page.logs.slice(-30).join("\n")}`);
+    await sleep(50);
+  }
+}
+
+// Waits until fn(dump) is true for a dump of `what`.
+export async function waitDump(page, what, fn, label, timeout = 20000) {
+  const t0 = Date.now();
+  let d;
+  for (;;) {
+    d = await dump(page, what);
+    if (d && fn(d)) return d;
+    if (Date.now() - t0 > timeout)
+      throw new Error(`waited for ${label}; last ${what} dump: ${JSON.stringify(d).slice(0, 1500)}\n${page.logs.slice(-20).join("\n")}`);
+    await sleep(50);
+  }
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The letterbox: where the logical 480 x 854 screen (origin bottom-left, y up)
+// lands in the page's CSS pixels.
+export async function screenMap(page) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById("game").getBoundingClientRect();
+    return { x: b.left, y: b.top, w: b.width, h: b.height };
+  });
+  const scale = Math.min(r.w / LOGICAL.w, r.h / LOGICAL.h);
+  const ox = r.x + (r.w - LOGICAL.w * scale) / 2, oy = r.y + (r.h - LOGICAL.h * scale) / 2;
+  return (lx, ly) => [ox + lx * scale, oy + (LOGICAL.h - ly) * scale];
+}
+
+// The logical screen position of an active object's hit area, from the scene dump.
+export function hitOf(sceneDump, name) {
+  const hits = sceneDump.hits || [];
+  const h = hits.find((o) => o.name === name);
+  if (!h) throw new Error(`no hit area named ${name} in the scene; objects: ${JSON.stringify(sceneDump.objects).slice(0, 800)}`);
+  return [h.x, h.y];
+}
+
+// The camera's world -> logical screen mapping (orthographic, 6 units from the
+// centre to the top edge unless the dump says otherwise).
+export function worldToScreen(sceneDump, wx, wy) {
+  const cam = sceneDump.camera || { x: 0, y: 0, ortho: 6 };
+  const ppu = LOGICAL.h / (2 * cam.ortho);
+  return [(wx - cam.x) * ppu + LOGICAL.w / 2, (wy - cam.y) * ppu + LOGICAL.h / 2];
+}
+
+// Taps with a real touch (phone) or a mouse click (desktop) at a logical position.
+export async function tap(page, lx, ly) {
+  const [x, y] = (await screenMap(page))(lx, ly);
+  if (page.viewport().hasTouch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+
+export async function tapObject(page, name) {
+  const d = await dump(page, "scene");
+  const [x, y] = hitOf(d, name);
+  await tap(page, x, y);
+}
+
+// A drag from one logical position to another in a few steps.
+export async function drag(page, from, to, steps = 6) {
+  const map = await screenMap(page);
+  const [x0, y0] = map(...from), [x1, y1] = map(...to);
+  const touch = page.viewport().hasTouch;
+  if (touch) await page.touchscreen.touchStart(x0, y0);
+  else {
+    await page.mouse.move(x0, y0);
+    await page.mouse.down();
+  }
+  await sleep(50);
+  for (let i = 1; i <= steps; ++i) {
+    const x = x0 + ((x1 - x0) * i) / steps, y = y0 + ((y1 - y0) * i) / steps;
+    if (touch) await page.touchscreen.touchMove(x, y);
+    else await page.mouse.move(x, y);
+    await sleep(20);
+  }
+  if (touch) await page.touchscreen.touchEnd();
+  else await page.mouse.up();
+}

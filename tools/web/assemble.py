@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes the browser bundle of the game, a folder of static files:
+index.html and its scripts, gemfall.wasm (shrunk by wasm-opt when binaryen is
+installed), gemfall.data (tools/web/pack.py), the two fonts, the web app
+manifest with icons rasterized from the game's icon art, and the service
+worker with the bundle's version written into it.
+
+  python3 tools/web/assemble.py --wasm build-web/gemfall.wasm --sounds build/assets [--out build-web/site]
+"""
+import argparse
+import hashlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(os.path.dirname(HERE))
+WEB = os.path.join(REPO, "web")
+FONTS = {"DejaVuSans.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+         "DejaVuSans-Bold.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}
+# Latin letters, punctuation and the signs a score or a level name may hold.
+FONT_UNICODES = "U+0000-00FF,U+0131,U+0152-0153,U+0160-0161,U+0178,U+017D-017E,U+2013-2014,U+2018-201E,U+2022,U+2026,U+20AC,U+2122,U+2190-2193,U+2605-2606,U+FFFD"
+PAGE_FILES = ["index.html", "main.js", "wasi.js", "gl.js", "audio.js", "input.js", "manifest.webmanifest"]
+ICON_ART = os.path.join(REPO, "assets", "sprites", "ui", "icon.svg")
+
+
+def run(cmd):
+    subprocess.run(cmd, check=True)
+
+
+def copy_wasm(src, dst):
+    if shutil.which("wasm-opt"):
+        try:
+            run(["wasm-opt", "-Oz", "--strip-debug", "--strip-producers", src, "-o", dst])
+            return "wasm-opt -Oz --strip-debug"
+        except subprocess.CalledProcessError:
+            print("assemble: wasm-opt failed; the wasm is shipped as built", file=sys.stderr)
+    shutil.copyfile(src, dst)
+    return "as built"
+
+
+def subsetter():
+    """The command that runs fontTools' subsetter (python3-fonttools), or None."""
+    if shutil.which("pyftsubset"):
+        return ["pyftsubset"]
+    for py in ("/usr/bin/python3", sys.executable):
+        if os.path.exists(py) and subprocess.run([py, "-c", "import fontTools.subset"],
+                                                 capture_output=True).returncode == 0:
+            return [py, "-m", "fontTools.subset"]
+    return None
+
+
+def fonts(out):
+    cut = subsetter()
+    if cut is None:
+        print("assemble: python3-fonttools is not installed; the fonts are shipped whole", file=sys.stderr)
+    for name, src in FONTS.items():
+        if not os.path.exists(src):
+            sys.exit(f"assemble: {src} is missing (apt-get install fonts-dejavu-core)")
+        dst = os.path.join(out, name)
+        if cut:
+            subprocess.run(cut + [src, f"--unicodes={FONT_UNICODES}", "--layout-features=*",
+                 "--name-IDs=*", "--notdef-outline", f"--output-file={dst}"], check=True,
+                           stderr=subprocess.DEVNULL)
+        else:
+            shutil.copyfile(src, dst)
+
+
+def icons(out):
+    for size in (192, 512):
+        dst = os.path.join(out, f"icon-{size}.png")
+        if shutil.which("rsvg-convert"):
+            run(["rsvg-convert", "-w", str(size), "-h", str(size), ICON_ART, "-o", dst])
+        else:
+            sys.exit("assemble: rsvg-convert is needed for the icons (apt-get install librsvg2-bin)")
+
+
+def service_worker(out):
+    """sw.js with the list of every file of the bundle and a version made from
+    their contents: any change gives a new cache and replaces the old one."""
+    files = sorted(f for f in os.listdir(out) if f != "sw.js" and os.path.isfile(os.path.join(out, f)))
+    h = hashlib.sha256()
+    for f in files:
+        h.update(f.encode() + b"\0")
+        with open(os.path.join(out, f), "rb") as fh:
+            h.update(hashlib.sha256(fh.read()).digest())
+    with open(os.path.join(WEB, "sw.js"), encoding="utf-8") as fh:
+        h.update(fh.read().encode())
+    version = h.hexdigest()[:16]
+    with open(os.path.join(WEB, "sw.js"), encoding="utf-8") as fh:
+        text = fh.read()
+    listed = ["./"] + ["./" + f for f in files]
+    text = text.replace('"__GEMFALL_VERSION__"', json.dumps(version))
+    text = text.replace('["__GEMFALL_FILES__"]', json.dumps(listed))
+    with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as fh:
+        fh.write(text)
+    return version, files
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Writes the browser bundle of the game.")
+    ap.add_argument("--wasm", default=os.path.join(REPO, "build-web", "gemfall.wasm"))
+    ap.add_argument("--sounds", default=os.path.join(REPO, "build", "assets"),
+                    help="a native build's generated sounds (music/, sound/)")
+    ap.add_argument("--assets", default=os.path.join(REPO, "assets"))
+    ap.add_argument("--out", default=os.path.join(REPO, "build-web", "site"))
+    args = ap.parse_args()
+    if not os.path.exists(args.wasm):
+        sys.exit(f"assemble: no {args.wasm}: build the web target first")
+    out = args.out
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    os.makedirs(out)
+    how = copy_wasm(args.wasm, os.path.join(out, "gemfall.wasm"))
+    run([sys.executable, os.path.join(HERE, "pack.py"), "--assets", args.assets, "--sounds", args.sounds,
+         "--out", os.path.join(out, "gemfall.data"),
+         "--cache", os.path.join(os.path.dirname(os.path.abspath(out)), "music-cache")])
+    for f in PAGE_FILES:
+        shutil.copyfile(os.path.join(WEB, f), os.path.join(out, f))
+    fonts(out)
+    icons(out)
+    version, files = service_worker(out)
+    total = sum(os.path.getsize(os.path.join(out, f)) for f in files + ["sw.js"])
+    print(f"assemble: {out}: {len(files) + 1} files, {total} bytes, version {version} (wasm {how})")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,285 @@
+// The page's drawing: a WebGL2 renderer of the batched, tinted quads the game
+// submits each frame, and the textures it asks for (SVG sprites rasterized at
+// the size the canvas needs, PNGs, and text in the bundled font).
+
+const VERTEX_SHADER = `#version 300 es
+in vec2 aPos;
+in vec2 aUv;
+in vec4 aTint;
+uniform vec2 uSize;
+out vec2 vUv;
+out vec4 vTint;
+void main() {
+  vUv = aUv;
+  vTint = aTint;
+  gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
+}`;
+
+const FRAGMENT_SHADER = `#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vTint;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() {
+  outColor = texture(uTex, vUv) * vTint;
+}`;
+
+const VERTEX_BYTES = 20;
+const QUAD_BYTES = VERTEX_BYTES * 4;
+export const FONT_FAMILY = { regular: "GemfallSans", bold: "GemfallSansBold" };
+
+function compile(gl, type, source) {
+  const s = gl.createShader(type);
+  gl.shaderSource(s, source);
+  gl.compileShader(s);
+  if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error("shader: " + gl.getShaderInfoLog(s));
+  return s;
+}
+
+export class GlRenderer {
+  // images: Map of asset path -> decoded image (HTMLImageElement / ImageBitmap).
+  constructor(canvas, images) {
+    this.canvas = canvas;
+    this.images = images;
+    this.textures = new Map(); // id -> { tex, recipe }
+    this.nextId = 1;
+    this.warned = new Set();
+    this.scratch = document.createElement("canvas");
+    this.ctx2d = this.scratch.getContext("2d", { willReadFrequently: false });
+    this.lineRatio = new Map();
+    const gl = canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false, stencil: false,
+      premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance" });
+    if (!gl) throw new Error("WebGL2 is not available");
+    this.gl = gl;
+    canvas.addEventListener("webglcontextlost", (e) => {
+      e.preventDefault();
+      this.lost = true;
+    });
+    canvas.addEventListener("webglcontextrestored", () => {
+      this.lost = false;
+      this.setup();
+      for (const entry of this.textures.values()) entry.tex = this.upload(this.paint(entry.recipe));
+    });
+    this.setup();
+  }
+
+  setup() {
+    const gl = this.gl;
+    const prog = gl.createProgram();
+    gl.attachShader(prog, compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER));
+    gl.attachShader(prog, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER));
+    gl.bindAttribLocation(prog, 0, "aPos");
+    gl.bindAttribLocation(prog, 1, "aUv");
+    gl.bindAttribLocation(prog, 2, "aTint");
+    gl.linkProgram(prog);
+    if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) throw new Error("shader: " + gl.getProgramInfoLog(prog));
+    gl.useProgram(prog);
+    this.uSize = gl.getUniformLocation(prog, "uSize");
+    gl.uniform1i(gl.getUniformLocation(prog, "uTex"), 0);
+
+    this.vao = gl.createVertexArray();
+    gl.bindVertexArray(this.vao);
+    this.vbo = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.vbo);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, VERTEX_BYTES, 0);
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 2, gl.FLOAT, false, VERTEX_BYTES, 8);
+    gl.enableVertexAttribArray(2);
+    gl.vertexAttribPointer(2, 4, gl.UNSIGNED_BYTE, true, VERTEX_BYTES, 16);
+    this.vboBytes = 0;
+    this.ibo = gl.createBuffer();
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, this.ibo);
+    this.iboQuads = 0;
+
+    gl.enable(gl.BLEND);
+    gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    gl.disable(gl.DEPTH_TEST);
+    gl.disable(gl.CULL_FACE);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+
+    this.white = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, this.white);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array([255, 255, 255, 255]));
+    this.params();
+  }
+
+  params() {
+    const gl = this.gl;
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+  }
+
+  // Quad indices 0-1-2, 0-2-3 for at least n quads.
+  ensureIndices(n) {
+    if (n <= this.iboQuads) return;
+    const quads = Math.max(n, this.iboQuads * 2, 1024);
+    const idx = new Uint32Array(quads * 6);
+    for (let q = 0; q < quads; ++q) {
+      const v = q * 4, i = q * 6;
+      idx[i] = v; idx[i + 1] = v + 1; idx[i + 2] = v + 2;
+      idx[i + 3] = v; idx[i + 4] = v + 2; idx[i + 5] = v + 3;
+    }
+    this.gl.bufferData(this.gl.ELEMENT_ARRAY_BUFFER, idx, this.gl.STATIC_DRAW);
+    this.iboQuads = quads;
+  }
+
+  // ---- frames ----
+
+  begin(w, h, r, g, b, vx, vy, vw, vh) {
+    if (this.lost) return;
+    const gl = this.gl;
+    this.frameW = w;
+    this.frameH = h;
+    this.viewport = [vx, vy, vw, vh];
+    gl.viewport(0, 0, w, h);
+    gl.uniform2f(this.uSize, w, h);
+    gl.disable(gl.SCISSOR_TEST);
+    gl.clearColor(0, 0, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.enable(gl.SCISSOR_TEST);
+    this.scissor(vx, vy, vw, vh);
+    gl.clearColor(r, g, b, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+  }
+
+  // A scissor box given with a top-left origin.
+  scissor(x, y, w, h) {
+    this.gl.scissor(x, this.frameH - y - h, Math.max(0, w), Math.max(0, h));
+  }
+
+  draw(buffer, vertsPtr, nQuads, batchesPtr, nBatches) {
+    if (this.lost || nQuads <= 0) return;
+    const gl = this.gl;
+    const bytes = nQuads * QUAD_BYTES;
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.vbo);
+    if (bytes > this.vboBytes) {
+      this.vboBytes = Math.max(bytes, this.vboBytes * 2);
+      gl.bufferData(gl.ARRAY_BUFFER, this.vboBytes, gl.DYNAMIC_DRAW);
+    }
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, new Uint8Array(buffer, vertsPtr, bytes));
+    this.ensureIndices(nQuads);
+    const batches = new Int32Array(buffer, batchesPtr, nBatches * 8);
+    let bound = -1;
+    for (let i = 0; i < nBatches; ++i) {
+      const o = i * 8;
+      const id = batches[o], first = batches[o + 1], count = batches[o + 2];
+      if (count <= 0 || first < 0 || first + count > nQuads) continue;
+      if (id !== bound) {
+        const entry = this.textures.get(id);
+        gl.bindTexture(gl.TEXTURE_2D, entry ? entry.tex : this.white);
+        bound = id;
+      }
+      if (batches[o + 5] < 0) this.scissor(...this.viewport);
+      else this.scissor(batches[o + 3], batches[o + 4], batches[o + 5], batches[o + 6]);
+      gl.drawElements(gl.TRIANGLES, count * 6, gl.UNSIGNED_INT, first * 24);
+    }
+  }
+
+  end() {}
+
+  // ---- textures ----
+
+  // Paints a texture's recipe into the scratch canvas; null when it cannot.
+  paint(recipe) {
+    const c = this.scratch, ctx = this.ctx2d;
+    if (recipe.kind === "image") {
+      const img = this.images.get(recipe.path);
+      if (!img) return null;
+      const w = recipe.w || img.width, h = recipe.h || img.height;
+      if (!(w > 0 && h > 0)) return null;
+      c.width = w;
+      c.height = h;
+      ctx.clearRect(0, 0, w, h);
+      ctx.drawImage(img, 0, 0, w, h);
+      return c;
+    }
+    const { lines, px, bold, align } = recipe;
+    const font = this.fontFor(px, bold);
+    ctx.font = font.css;
+    const widths = lines.map((l) => ctx.measureText(l).width);
+    const w = Math.max(1, Math.ceil(Math.max(...widths)));
+    const h = Math.max(1, px * lines.length);
+    c.width = w;
+    c.height = h;
+    ctx.clearRect(0, 0, w, h);
+    ctx.font = font.css;
+    ctx.fillStyle = "#fff";
+    ctx.textBaseline = "alphabetic";
+    ctx.textAlign = "left";
+    lines.forEach((line, i) => {
+      const x = align === 1 ? (w - widths[i]) / 2 : align === 2 ? w - widths[i] : 0;
+      ctx.fillText(line, x, i * px + font.ascent);
+    });
+    return c;
+  }
+
+  // The CSS font whose line (ascent + descent) is px tall, the way the
+  // desktop sizes its text, and where the baseline sits in that line.
+  fontFor(px, bold) {
+    const family = bold ? FONT_FAMILY.bold : FONT_FAMILY.regular;
+    let r = this.lineRatio.get(family);
+    if (!r) {
+      const ctx = this.ctx2d;
+      ctx.font = `100px ${family}, sans-serif`;
+      const m = ctx.measureText("Hg");
+      const asc = m.fontBoundingBoxAscent ?? 92.8, desc = m.fontBoundingBoxDescent ?? 23.6;
+      r = { height: (asc + desc) / 100, ascent: asc / 100 };
+      this.lineRatio.set(family, r);
+    }
+    const size = px / r.height;
+    return { css: `${size}px ${family}, sans-serif`, ascent: size * r.ascent };
+  }
+
+  upload(source) {
+    if (!source) return null;
+    const gl = this.gl;
+    const tex = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, tex);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    this.params();
+    return tex;
+  }
+
+  add(recipe) {
+    const source = this.paint(recipe);
+    if (!source) return 0;
+    const id = this.nextId++;
+    this.textures.set(id, { tex: this.upload(source), recipe, w: source.width, h: source.height });
+    return id;
+  }
+
+  image(path, w, h) {
+    if (!this.images.has(path)) {
+      if (!this.warned.has(path)) console.warn(`gl: no picture ${path} in the pack`);
+      this.warned.add(path);
+      return 0;
+    }
+    return this.add({ kind: "image", path, w: Math.max(1, Math.round(w)), h: Math.max(1, Math.round(h)) });
+  }
+
+  png(path) {
+    const img = this.images.get(path);
+    if (!img) return 0;
+    return this.add({ kind: "image", path, w: img.width, h: img.height });
+  }
+
+  // A text texture; returns [id, width, height].
+  text(str, px, bold, align) {
+    px = Math.max(1, Math.round(px));
+    const recipe = { kind: "text", lines: str.split("\n"), px, bold: !!bold, align };
+    const id = this.add(recipe);
+    const e = this.textures.get(id);
+    return e ? [id, e.w, e.h] : [0, 0, 0];
+  }
+
+  free(id) {
+    const e = this.textures.get(id);
+    if (!e) return;
+    if (e.tex) this.gl.deleteTexture(e.tex);
+    this.textures.delete(id);
+  }
+}

@@ -1,0 +1,148 @@
+// The page's input: Pointer Events (mouse and touch alike, one pointer at a
+// time), the keys and gamepads the game knows, the browser's back button as
+// the back key, and the page's focus.
+
+export const KEY = { up: 1, down: 2, left: 3, right: 4, confirm: 5, back: 6 };
+
+const KEYBOARD = {
+  ArrowUp: KEY.up, KeyW: KEY.up,
+  ArrowDown: KEY.down, KeyS: KEY.down,
+  ArrowLeft: KEY.left, KeyA: KEY.left,
+  ArrowRight: KEY.right, KeyD: KEY.right,
+  Enter: KEY.confirm, NumpadEnter: KEY.confirm, Space: KEY.confirm,
+  Escape: KEY.back, BrowserBack: KEY.back,
+};
+
+// Standard gamepad layout: 0 A, 1 B, 8 Back/Select, 12-15 the d-pad.
+const PAD_BUTTONS = [[0, KEY.confirm], [1, KEY.back], [8, KEY.back],
+  [12, KEY.up], [13, KEY.down], [14, KEY.left], [15, KEY.right]];
+const STICK_ON = 0.6, STICK_OFF = 0.4;
+
+// game: { pointer(kind, x, y), key(code, down), focus(active) }; onGesture is
+// called on each of the player's gestures (audio unlock).
+export class Input {
+  constructor(canvas, game, onGesture) {
+    this.canvas = canvas;
+    this.game = game;
+    this.onGesture = onGesture;
+    this.active = null; // the pointerId being followed
+    this.padKeys = new Set();
+    this.stick = { x: 0, y: 0 };
+    this.focused = true;
+    this.historyArmed = false;
+    this.attach();
+  }
+
+  pos(e) {
+    const r = this.canvas.getBoundingClientRect();
+    return [e.clientX - r.left, e.clientY - r.top];
+  }
+
+  attach() {
+    const c = this.canvas;
+    const on = (target, type, fn, opts) => target.addEventListener(type, fn, opts);
+    on(c, "pointerdown", (e) => {
+      this.gesture();
+      if (this.active !== null || (e.pointerType === "mouse" && e.button !== 0)) return;
+      this.active = e.pointerId;
+      try { c.setPointerCapture(e.pointerId); } catch { /* the pointer is gone already */ }
+      this.game.pointer(0, ...this.pos(e));
+      e.preventDefault();
+    });
+    on(c, "pointermove", (e) => {
+      if (e.pointerId !== this.active) return;
+      // Moves that the browser coalesced into this event arrive in order.
+      const events = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+      for (const ev of events.length ? events : [e]) this.game.pointer(1, ...this.pos(ev));
+      e.preventDefault();
+    });
+    const lift = (kind) => (e) => {
+      if (kind === 2) this.gesture();
+      if (e.pointerId !== this.active) return;
+      this.active = null;
+      this.game.pointer(kind, ...this.pos(e));
+      e.preventDefault();
+    };
+    on(c, "pointerup", lift(2));
+    on(c, "pointercancel", lift(3));
+    on(c, "lostpointercapture", (e) => {
+      if (e.pointerId === this.active) lift(3)(e);
+    });
+    // No scrolling, zooming, selection or menus over the game.
+    for (const type of ["contextmenu", "selectstart", "dragstart", "dblclick", "gesturestart"])
+      on(c, type, (e) => e.preventDefault());
+    on(document, "touchmove", (e) => e.preventDefault(), { passive: false });
+    on(document, "touchend", () => this.gesture(), { passive: true });
+    on(document, "wheel", (e) => { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+
+    on(window, "keydown", (e) => {
+      this.gesture();
+      const code = KEYBOARD[e.code] ?? KEYBOARD[e.key];
+      if (!code) return;
+      e.preventDefault();
+      if (!e.repeat) this.game.key(code, 1);
+    });
+    on(window, "keyup", (e) => {
+      const code = KEYBOARD[e.code] ?? KEYBOARD[e.key];
+      if (!code) return;
+      e.preventDefault();
+      this.game.key(code, 0);
+    });
+
+    // The browser's back button: a history entry of our own is popped, and
+    // another one pushed, so going back stays in the game.
+    on(window, "popstate", () => {
+      this.game.key(KEY.back, 1);
+      this.game.key(KEY.back, 0);
+      history.pushState({ gemfall: true }, "");
+    });
+
+    const focus = (active) => {
+      if (active === this.focused) return;
+      this.focused = active;
+      if (!active && this.active !== null) {
+        // A press must not stay held when its release happens elsewhere.
+        this.active = null;
+        this.game.pointer(3, 0, 0);
+      }
+      this.game.focus(active);
+    };
+    on(document, "visibilitychange", () => focus(document.visibilityState === "visible"));
+    on(window, "blur", () => focus(false));
+    on(window, "focus", () => focus(document.visibilityState === "visible"));
+    on(window, "pagehide", () => focus(false));
+    on(window, "pageshow", () => focus(document.visibilityState === "visible"));
+  }
+
+  // Every gesture: unlocks audio; the first one also arms the back button
+  // (browsers skip history entries made before the player touched the page).
+  gesture() {
+    this.onGesture();
+    if (!this.historyArmed) {
+      this.historyArmed = true;
+      history.pushState({ gemfall: true }, "");
+    }
+  }
+
+  // Gamepads are polled once a frame; a key is sent when it changes.
+  pollGamepads() {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    const held = new Set();
+    for (const pad of pads) {
+      if (!pad || !pad.connected) continue;
+      for (const [b, code] of PAD_BUTTONS) if (pad.buttons[b] && pad.buttons[b].pressed) held.add(code);
+      const [x = 0, y = 0] = pad.axes;
+      const axis = (v, was) => (Math.abs(v) > (was ? STICK_OFF : STICK_ON) ? Math.sign(v) : 0);
+      const sx = axis(x, this.stick.x), sy = axis(y, this.stick.y);
+      this.stick = { x: sx, y: sy };
+      if (sx < 0) held.add(KEY.left);
+      if (sx > 0) held.add(KEY.right);
+      if (sy < 0) held.add(KEY.up);
+      if (sy > 0) held.add(KEY.down);
+    }
+    if (held.size) this.gesture();
+    for (const code of held) if (!this.padKeys.has(code)) this.game.key(code, 1);
+    for (const code of this.padKeys) if (!held.has(code)) this.game.key(code, 0);
+    this.padKeys = held;
+  }
+}

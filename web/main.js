@@ -1,0 +1,346 @@
+// The page's loader and frame loop: fetches the game and its pack with a
+// progress bar, decodes every picture and the font before the first frame,
+// then runs the game on requestAnimationFrame with the real frame time.
+import { Wasi, WasiExit } from "./wasi.js";
+import { GlRenderer, FONT_FAMILY } from "./gl.js";
+import { AudioOut } from "./audio.js";
+import { Input } from "./input.js";
+
+const $ = (id) => document.getElementById(id);
+const canvas = $("game");
+const loading = $("loading");
+const bar = $("bar");
+const status = $("status");
+
+let state = "loading";
+const timing = { navigationToFirstFrameMs: null };
+
+function fail(title, detail) {
+  state = "error";
+  console.error(`gemfall: ${title}${detail ? ": " + detail : ""}`);
+  loading.hidden = true;
+  $("message-title").textContent = title;
+  $("message-detail").textContent = detail || "";
+  $("message").hidden = false;
+}
+
+// ---- loading ----
+
+// Fetches every file, reporting the bytes that have arrived over all of them.
+async function fetchAll(names) {
+  const got = new Map(names.map((n) => [n, 0]));
+  const sizes = new Map();
+  const show = () => {
+    const total = [...sizes.values()].reduce((a, b) => a + b, 0);
+    const have = [...got.values()].reduce((a, b) => a + b, 0);
+    const frac = sizes.size === names.length && total > 0 ? Math.min(1, have / total) : 0;
+    bar.style.width = `${Math.round(frac * 100)}%`;
+    status.textContent = total > 0 ? `Loading ${(have / 1048576).toFixed(1)} / ${(total / 1048576).toFixed(1)} MB`
+      : "Loading…";
+  };
+  const one = async (name) => {
+    let res;
+    try {
+      res = await fetch(name);
+    } catch (err) {
+      throw new Error(`${name} could not be fetched (${err.message}). Check the connection and reload.`);
+    }
+    if (!res.ok) throw new Error(`${name} could not be loaded (HTTP ${res.status}).`);
+    const length = Number(res.headers.get("Content-Length")) || 0;
+    sizes.set(name, length);
+    show();
+    if (!res.body) {
+      const buf = new Uint8Array(await res.arrayBuffer());
+      got.set(name, buf.length);
+      return buf;
+    }
+    const reader = res.body.getReader();
+    const chunks = [];
+    let n = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      n += value.length;
+      got.set(name, n);
+      show();
+    }
+    const out = new Uint8Array(n);
+    let at = 0;
+    for (const c of chunks) {
+      out.set(c, at);
+      at += c.length;
+    }
+    return out;
+  };
+  const results = await Promise.all(names.map(one));
+  return new Map(names.map((n, i) => [n, results[i]]));
+}
+
+// The pack: a 4-byte little-endian index length, the JSON index, the bytes.
+function unpack(data) {
+  if (data.length < 4) throw new Error("gemfall.data is damaged (too short).");
+  const n = new DataView(data.buffer, data.byteOffset).getUint32(0, true);
+  if (4 + n > data.length) throw new Error("gemfall.data is damaged (index past the end).");
+  let index;
+  try {
+    index = JSON.parse(new TextDecoder().decode(data.subarray(4, 4 + n)));
+  } catch {
+    throw new Error("gemfall.data is damaged (unreadable index).");
+  }
+  const base = 4 + n;
+  const files = new Map();
+  for (const f of index.files) {
+    if (base + f.offset + f.size > data.length) throw new Error(`gemfall.data is damaged (${f.path} is cut short).`);
+    files.set(f.path, data.subarray(base + f.offset, base + f.offset + f.size));
+  }
+  return files;
+}
+
+async function decodeImages(files) {
+  const images = new Map();
+  const jobs = [];
+  for (const [path, bytes] of files) {
+    const svg = path.endsWith(".svg");
+    if (!svg && !path.endsWith(".png")) continue;
+    const blob = new Blob([bytes], { type: svg ? "image/svg+xml" : "image/png" });
+    if (svg) {
+      const img = new Image();
+      const url = URL.createObjectURL(blob);
+      img.src = url;
+      jobs.push(img.decode().then(() => images.set(path, img), () => console.warn(`gemfall: cannot decode ${path}`))
+        .finally(() => URL.revokeObjectURL(url)));
+    } else {
+      jobs.push(createImageBitmap(blob).then((b) => images.set(path, b), () => console.warn(`gemfall: cannot decode ${path}`)));
+    }
+  }
+  await Promise.all(jobs);
+  return images;
+}
+
+async function loadFonts(regular, bold) {
+  const faces = [new FontFace(FONT_FAMILY.regular, regular), new FontFace(FONT_FAMILY.bold, bold)];
+  for (const f of faces) {
+    await f.load();
+    document.fonts.add(f);
+  }
+}
+
+// URL query parameters the game takes at start: numbers stay numbers.
+function startArgs() {
+  const args = {};
+  const q = new URLSearchParams(location.search);
+  for (const key of ["seed", "scene", "level", "classic"]) {
+    if (!q.has(key)) continue;
+    const v = q.get(key);
+    args[key] = /^-?\d+$/.test(v) ? Number(v) : v === "true" ? true : v === "false" ? false : v;
+  }
+  return args;
+}
+
+// ---- running ----
+
+async function run() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
+    return fail("This browser cannot run Gemfall", "It has no WebAssembly. Try a current Chrome, Firefox, Safari or Edge.");
+  let gl;
+  try {
+    gl = new GlRenderer(canvas, new Map());
+  } catch (err) {
+    return fail("This browser cannot run Gemfall", "It has no WebGL2 (or it is turned off). Try a current browser, or turn on hardware acceleration.");
+  }
+  registerServiceWorker();
+
+  let got;
+  try {
+    got = await fetchAll(["gemfall.wasm", "gemfall.data", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]);
+  } catch (err) {
+    return fail("Gemfall could not load", err.message);
+  }
+  status.textContent = "Starting…";
+  let files, module;
+  try {
+    files = unpack(got.get("gemfall.data"));
+    const [images, mod] = await Promise.all([
+      decodeImages(files),
+      WebAssembly.compile(got.get("gemfall.wasm")),
+      loadFonts(got.get("DejaVuSans.ttf"), got.get("DejaVuSans-Bold.ttf")),
+    ]);
+    gl.images = images;
+    module = mod;
+  } catch (err) {
+    return fail("Gemfall could not start", err.message);
+  }
+  got = null;
+
+  let storage = null;
+  try {
+    storage = window.localStorage;
+    storage.length; // may throw where storage is off
+  } catch {
+    console.warn("gemfall: the browser's storage is off; progress will not be kept");
+    storage = null;
+  }
+  const wasi = new Wasi({ args: ["gemfall"], env: { HOME: "/data" }, files, storage });
+  const audio = new AudioOut(files);
+  let exports = null;
+  const mem = () => exports.memory.buffer;
+  const decoder = new TextDecoder();
+  const str = (p, n) => decoder.decode(new Uint8Array(mem(), p, n));
+
+  const gemfall = {
+    gl_begin: (w, h, r, g, b, vx, vy, vw, vh) => gl.begin(w, h, r, g, b, vx, vy, vw, vh),
+    gl_draw: (v, nq, b, nb) => gl.draw(mem(), v, nq, b, nb),
+    gl_end: () => gl.end(),
+    tex_svg: (p, n, w, h) => gl.image(str(p, n), w, h),
+    tex_png: (p, n) => gl.png(str(p, n)),
+    tex_text: (p, n, px, bold, align, outWH) => {
+      const [id, w, h] = gl.text(str(p, n), px, bold, align);
+      const v = new Int32Array(mem(), outWH, 2);
+      v[0] = w;
+      v[1] = h;
+      return id;
+    },
+    tex_free: (id) => gl.free(id),
+    audio_play: (p, n, vol, loop) => audio.play(str(p, n), vol, loop),
+    audio_stop: (ch) => audio.stop(ch),
+    audio_volume: (ch, v) => audio.volume(ch, v),
+    audio_playing: (ch) => audio.playing(ch),
+    audio_pause_all: (p) => audio.pauseAll(p),
+    open_url: (p, n) => {
+      const url = str(p, n);
+      if (/^https?:\/\//i.test(url)) window.open(url, "_blank", "noopener");
+      else console.warn(`gemfall: not opening ${url}: only http(s) links open`);
+    },
+    app_quit: () => { quitAsked = true; },
+  };
+  let quitAsked = false;
+  for (const imp of WebAssembly.Module.imports(module)) {
+    if (imp.module === "gemfall" && imp.kind === "function" && !(imp.name in gemfall)) {
+      console.warn(`gemfall: the page has no ${imp.name}; it does nothing`);
+      gemfall[imp.name] = () => 0;
+    }
+  }
+
+  let instance;
+  try {
+    instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.imports(module), gemfall });
+  } catch (err) {
+    return fail("Gemfall could not start", err.message);
+  }
+  exports = instance.exports;
+  wasi.setMemory(exports.memory);
+
+  const callString = (fn, text) => {
+    const b = new TextEncoder().encode(text);
+    const p = exports.gf_alloc(b.length + 1);
+    const m = new Uint8Array(mem(), p, b.length + 1);
+    m.set(b);
+    m[b.length] = 0;
+    try {
+      return fn(p, b.length);
+    } finally {
+      exports.gf_free(p);
+    }
+  };
+
+  const resize = () => {
+    const dpr = window.devicePixelRatio || 1;
+    const r = canvas.getBoundingClientRect();
+    const w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    exports.gf_resize(r.width, r.height, dpr);
+  };
+
+  let rc;
+  try {
+    exports._initialize();
+    rc = callString(exports.gf_start, JSON.stringify(startArgs()));
+    wasi.flush();
+  } catch (err) {
+    wasi.flush();
+    return fail("Gemfall could not start", err instanceof WasiExit ? `it stopped with status ${err.code}` : String(err));
+  }
+  if (rc !== 0) return fail("Gemfall could not start", `the game reported ${rc}; the browser console says why`);
+  resize();
+  window.addEventListener("resize", resize);
+  new ResizeObserver(resize).observe(canvas);
+  let dprQuery;
+  const watchDpr = () => {
+    dprQuery?.removeEventListener("change", onDpr);
+    dprQuery = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+    dprQuery.addEventListener("change", onDpr);
+  };
+  const onDpr = () => (resize(), watchDpr());
+  watchDpr();
+
+  let last = null;
+  const input = new Input(canvas, {
+    pointer: (k, x, y) => state === "running" && exports.gf_pointer(k, x, y),
+    key: (c, d) => state === "running" && exports.gf_key(c, d),
+    focus: (a) => {
+      if (state !== "running") return;
+      exports.gf_focus(a ? 1 : 0);
+      audio.pauseAll(!a);
+      last = null; // no frame time spans the time away
+    },
+  }, () => audio.unlock());
+  audio.preload();
+
+  // The read-only hook for tests: what `gemfall script` dumps give.
+  window.gemfall = Object.freeze({
+    dump: (what) => {
+      if (state !== "running" && state !== "quit") return null;
+      const p = callString(exports.gf_dump, String(what));
+      if (!p) return null;
+      const bytes = new Uint8Array(mem(), p);
+      const text = decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+      return JSON.parse(text);
+    },
+    frameWorkMs: () => exports.gf_frame_work_ms(),
+    memoryBytes: () => exports.memory.buffer.byteLength,
+    state: () => state,
+    timing: () => ({ ...timing }),
+    audio: () => audio.state(),
+  });
+
+  state = "running";
+  const frame = (t) => {
+    if (state !== "running") return;
+    const dt = last === null ? 1 / 60 : (t - last) / 1000;
+    last = t;
+    input.pollGamepads();
+    let go;
+    try {
+      go = exports.gf_frame(dt);
+    } catch (err) {
+      wasi.flush();
+      return fail("Gemfall stopped", err instanceof WasiExit ? `it exited with status ${err.code}` : String(err));
+    }
+    if (timing.navigationToFirstFrameMs === null) {
+      timing.navigationToFirstFrameMs = performance.now();
+      loading.hidden = true;
+      document.body.classList.add("running");
+    }
+    if (go === 0 || quitAsked) {
+      state = "quit";
+      wasi.flush();
+      $("message-title").textContent = "Thanks for playing";
+      $("message-detail").textContent = "Reload the page to play again.";
+      $("message").hidden = false;
+      return;
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
+function registerServiceWorker() {
+  if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+  navigator.serviceWorker.register("sw.js").catch((err) => console.warn(`gemfall: no offline play: ${err.message}`));
+}
+
+run().catch((err) => fail("Gemfall could not start", String(err && err.message ? err.message : err)));
