@@ -20,7 +20,14 @@ void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::Spr
 }
 }  // namespace
 
-void PauseUI::onEnable() { shownFrame_ = gf::Time::frameCount(); }
+// The board's lock and clock as they were when the pause opened: a colour-bomb
+// sweep or the no-move notice may hold the board and stop the clock, and the
+// pause must hand both back as it found them, not free the board in the middle.
+void PauseUI::onEnable() {
+  shownFrame_ = gf::Time::frameCount();
+  downBeforePause_ = Editor::down;
+  runBeforePause_ = Menu::isRun;
+}
 
 void PauseUI::start() {
   Editor::down = true;
@@ -71,8 +78,8 @@ void PauseUI::ButtonAction(const std::string& name) {
 }
 
 void PauseUI::resume() {
-  Editor::down = false;
-  Menu::isRun = true;
+  Editor::down = downBeforePause_;
+  Menu::isRun = runBeforePause_;
   gf::Time::setTimeScale(1);
   if (pauseUI) pauseUI->setActive(false);
 }

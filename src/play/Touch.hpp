@@ -79,6 +79,11 @@ class Touch : public gf::Behaviour {
   void dropSelection();
   void classicNoMove();
   void setPauseSprite(int index);
+  bool secondJewelReached(gf::GameObject* other) const;
+  void rememberPointer();
   bool classicOver_ = false;         // classiclose has run in this scene
   bool pausedAtEndOfFrame_ = false;  // isPause as this controller left the last frame
+  gf::ObjRef selectMark_;            // the highlight this controller placed
+  gf::ObjRef lastHit_;               // the object under the pointer in the last frame
+  gf::Vec2 lastPointer_{-1, -1};     // the pointer position in the last frame
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalPointer.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 
@@ -40,4 +41,7 @@ class SelectMapTouch : public gf::Behaviour {
   static constexpr float kDragPixels = 20;
   static constexpr float kPageWidth = 5.5f;
   static constexpr int kLastPage = 4;
+
+ private:
+  ModalPointer modal_;  // an open ad or dialog takes the pointer
 };

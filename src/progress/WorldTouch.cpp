@@ -39,7 +39,12 @@ void WorldTouch::update() { TouchProcess(); }
 
 void WorldTouch::TouchProcess() {
   const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) {
+  // Over an ad or dialog the pointer is the panel's: a drag in progress ends,
+  // and no swipe turns the page (or stores its key) behind the panel.
+  if (modal_.taken()) {
+    isHold = false;
+    isMove = false;
+  } else if (gf::Input::pointerDown()) {
     isHold = true;
     isMove = false;
     previuosPosition = {p.x, p.y, 0};

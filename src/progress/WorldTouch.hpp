@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ModalPointer.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 
@@ -36,4 +37,7 @@ class WorldTouch : public gf::Behaviour {
   static constexpr float kDragPixels = 20;
   static constexpr float kPageWidth = 5;
   static constexpr int kLastPage = 2;
+
+ private:
+  ModalPointer modal_;  // an open ad or dialog takes the pointer
 };

@@ -82,10 +82,11 @@ std::vector<gf::TemplateRef> obstacleTemplates() {
                          addSprite(root, "obstacle/ice");
                          addAnimator(root, "ice_break", false);
                        }),
-      gf::makeTemplate("IceThick",
+      // The second ice look breaks on one hit like the first: frost, not a thicker ice.
+      gf::makeTemplate("Frost",
                        [](gf::GameObject& root) {
-                         addSprite(root, "obstacle/ice_thick");
-                         addAnimator(root, "ice_thick_break", false);
+                         addSprite(root, "obstacle/frost");
+                         addAnimator(root, "frost_break", false);
                        }),
   };
 }

@@ -259,7 +259,7 @@ void placeSignInStrip() {
     gf::GameObject& name = node("UserName", &strip, {-1.55f, 0.17f, 0});
     gf::GameObject& alias = node("UserAlias", &strip, {-1.55f, -0.12f, 0});
     gf::GameObject& id = node("UserId", &strip, {-1.55f, -0.36f, 0});
-    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sing In", {1.4f, 0.55f});
+    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sign In", {1.4f, 0.55f});
 
     auto& auth = strip.addComponent<DS_UICrossPlatformGameServiceAuth>();
     auth.m_userName = &text(name, "", 0.26f, kWhite, gf::TextLabel::Align::Left, true);
