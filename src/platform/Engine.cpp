@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 
 #include "AnimationSystem.hpp"
 #include "Backend.hpp"
@@ -429,6 +430,23 @@ bool Engine::step() {
 // ---------------------------------------------------------------- random
 
 void Engine::seed(std::uint64_t s) { rng_.seed(s); }
+
+std::string Engine::randomState() const {
+  std::ostringstream out;
+  out << rng_;
+  return out.str();
+}
+
+bool Engine::setRandomState(const std::string& state) {
+  std::istringstream in(state);
+  std::mt19937_64 r;
+  in >> r;
+  if (in.fail()) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;  // more than one state: not what was saved
+  rng_ = r;
+  return true;
+}
 
 int Engine::randomRange(int min, int max) {
   if (max <= min) return min;
