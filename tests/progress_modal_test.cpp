@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Prefs.hpp"
-#include "platform/ServiceUi.hpp"
+#include "standins/ServiceUi.hpp"
 #include "progress/SelectMapTouch.hpp"
 #include "progress/WorldData.hpp"
 #include "progress/WorldTouch.hpp"

@@ -101,6 +101,7 @@ AudioSource::~AudioSource() { stop(); }
 // A muted source keeps playing at volume 0, so unmuting resumes mid-way.
 void AudioSource::play() {
   stop();
+  paused_ = false;
   if (!clip) return;
   channel_ = startSound(*clip, mute ? 0.0f : volume, loop);
 }
@@ -116,6 +117,12 @@ void AudioSource::playOneShot(const AudioClipRef& c, float vol) {
 }
 
 bool AudioSource::isPlaying() const { return channel_ >= 0 && device().playing(channel_); }
+
+void AudioSource::setPaused(bool on) {
+  if (on == paused_) return;
+  paused_ = on;
+  if (channel_ >= 0) device().pause(channel_, on);
+}
 
 void AudioSource::refresh() {
   if (channel_ >= 0) device().setVolume(channel_, mute ? 0.0f : volume);

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "AtomicFile.hpp"
 #include "Files.hpp"
 #include "Log.hpp"
 
@@ -28,7 +29,6 @@ namespace gf::Prefs {
 namespace {
 
 constexpr const char* kFileName = "prefs.json";
-constexpr const char* kTmpPrefix = "prefs.json.tmp.";
 constexpr int kVersion = 1;
 
 struct Store {
@@ -54,75 +54,13 @@ std::string validUtf8(const std::string& s, const char* what) {
   return mended;
 }
 
-bool writeAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void syncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Writes the text to a temporary file, forces it to the disk and renames it
-// over the store file; the directory is synced so the rename itself lasts.
-bool writeAtomically(const std::string& dir, const std::string& text, std::string& why) {
-  const std::string finalPath = dir + "/" + kFileName;
-#ifdef GEMFALL_WEB
-  const std::string tmpPath = dir + "/" + kTmpPrefix + "page";  // one page writes at a time
-#else
-  const std::string tmpPath = dir + "/" + kTmpPrefix + std::to_string(::getpid());
-#endif
-  int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = "cannot create " + tmpPath + ": " + errnoText();
-    return false;
-  }
-  bool ok = writeAll(fd, text);
-  if (!ok) why = "cannot write " + tmpPath + ": " + errnoText();
-  if (ok && ::fsync(fd) != 0) {
-    why = "cannot sync " + tmpPath + ": " + errnoText();
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    why = "cannot close " + tmpPath + ": " + errnoText();
-    ok = false;
-  }
-  if (ok && ::rename(tmpPath.c_str(), finalPath.c_str()) != 0) {
-    why = "cannot replace " + finalPath + ": " + errnoText();
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmpPath.c_str());
-    return false;
-  }
-  syncDirectory(dir);
-  return true;
-}
-
 void save() {
   Store& s = store();
   if (s.dir.empty()) return;
   std::string why;
   // The values stay in memory when the disk refuses them; the next change tries again.
-  if (!writeAtomically(s.dir, serialize(s.values), why)) Log::line("prefs: " + why);
-}
-
-void removeLeftoverTemporaries(const std::string& dir) {
-  for (const std::string& name : Files::listDirectory(dir))
-    if (name.rfind(kTmpPrefix, 0) == 0) Files::remove(dir + "/" + name);
+  if (!writeFileAtomically(s.dir, kFileName, serialize(s.values), Durability::Synced, why))
+    Log::line("prefs: " + why);
 }
 
 std::string timestamp() {
@@ -224,7 +162,7 @@ void open(const std::string& dataDir) {
     Log::line("prefs: cannot create " + dataDir + ": " + why + "; preferences will not be kept");
     return;
   }
-  removeLeftoverTemporaries(dataDir);
+  gf::removeLeftoverTemporaries(dataDir, kFileName);
   load(filePath());
 }
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Input.hpp"
 #include "Math.hpp"
 
 namespace gf {
@@ -40,6 +41,14 @@ class Runner {
   void release(Vec2 world);
   void tap(Vec2 world);
   void back();
+  // One logical key pressed for a frame (the same feed a backend uses).
+  void key(Key k);
+  // A press and its release that arrive before the same frame.
+  void quickTap(Vec2 world);
+  // The window loses or regains focus (one frame).
+  void focus(bool gained);
+  // The player closes the window: one last frame, then the run stops.
+  void close();
   // The world point of a step target: "OBJECT NAME" or [x, y].
   Vec2 target(const Json& t);
   void emit(const Json& j);

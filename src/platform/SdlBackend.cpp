@@ -1,11 +1,16 @@
 // The window backend: a resizable portrait window, letterboxed drawing, mouse
-// and touch as one pointer, the back key, real frame times and SDL2_mixer sound.
+// and touch as one pointer, keyboard and game controllers as logical keys
+// (controllers hot-plugged, named by SDL's built-in mapping database), window
+// focus, real frame times and SDL2_mixer sound.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <string_view>
 
 #include "AudioDevices.hpp"
@@ -19,6 +24,9 @@ namespace {
 
 constexpr double kMaxFrameTime = 0.1;  // a stall (dragging the window) is not a jump in game time
 constexpr float kDisplayShare = 0.9f;
+constexpr int kStickDeadZone = 12000;        // of 32767: a resting or worn stick is not a push
+constexpr Uint64 kStickFirstRepeatMs = 400;  // a held stick steps again after this
+constexpr Uint64 kStickRepeatMs = 120;       // and then this often
 
 // The window starts at the logical size, shrunk (keeping portrait) until it
 // fits 90% of the display's height.
@@ -54,6 +62,7 @@ class SdlBackend final : public Backend {
         last_(SDL_GetPerformanceCounter()) {}
 
   ~SdlBackend() override {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
     audio_.reset();
     renderer_.reset();
     SDL_DestroyRenderer(sdlRenderer_);
@@ -70,6 +79,7 @@ class SdlBackend final : public Backend {
       if (e.type == SDL_QUIT) open = false;
       handle(e, input);
     }
+    stickRepeat(input);
     return open;
   }
 
@@ -134,61 +144,183 @@ class SdlBackend final : public Backend {
     return renderer_->letterbox().toLogical(nx * ow, ny * oh);
   }
 
-  static void press(InputState& in, Vec2 p) {
-    in.pointer = p;
-    if (!in.pointerHeld) in.pointerDown = true;
-    in.pointerHeld = true;
-  }
-  static void release(InputState& in, Vec2 p) {
-    in.pointer = p;
-    if (in.pointerHeld) in.pointerUp = true;
-    in.pointerHeld = false;
-  }
-
   void handle(const SDL_Event& e, InputState& in) {
     switch (e.type) {
       // Touch also arrives as mouse events; the finger events are the ones used.
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          press(in, fromWindow(e.button.x, e.button.y));
+          in.pointerPress(fromWindow(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          release(in, fromWindow(e.button.x, e.button.y));
+          in.pointerRelease(fromWindow(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointer = fromWindow(e.motion.x, e.motion.y);
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointerMove(fromWindow(e.motion.x, e.motion.y));
         break;
       // One finger drives the pointer; others are ignored until it lifts.
       case SDL_FINGERDOWN:
         if (finger_ < 0) {
           finger_ = e.tfinger.fingerId;
-          press(in, fromFinger(e.tfinger.x, e.tfinger.y));
+          in.pointerPress(fromFinger(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_FINGERMOTION:
-        if (e.tfinger.fingerId == finger_) in.pointer = fromFinger(e.tfinger.x, e.tfinger.y);
+        if (e.tfinger.fingerId == finger_) in.pointerMove(fromFinger(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
         if (e.tfinger.fingerId == finger_) {
           finger_ = -1;
-          release(in, fromFinger(e.tfinger.x, e.tfinger.y));
+          in.pointerRelease(fromFinger(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-          in.backPressed = true;
+      case SDL_KEYUP:
+        keyboard(e.key, in);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        openController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        closeController(e.cdevice.which, in);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        controllerButton(e.cbutton, in);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = e.caxis.value;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = e.caxis.value;
         break;
       case SDL_WINDOWEVENT:
-        // A press must not stay held forever when the release goes elsewhere.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in.pointerHeld) {
-          finger_ = -1;
-          release(in, in.pointer);
-        }
+        windowEvent(e.window.event, in);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        background_ = true;
+        updateActive(in);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        background_ = false;
+        updateActive(in);
         break;
       default:
         break;
     }
+  }
+
+  static std::optional<Key> keyOf(SDL_Keycode k) { return keyForKeyboard(SDL_GetKeyName(k)); }
+  static bool isDirection(Key k) { return k != Key::Confirm && k != Key::Back; }
+
+  // A held arrow repeats at the system's rate; confirm and back act once per press.
+  static void keyboard(const SDL_KeyboardEvent& k, InputState& in) {
+    const auto key = keyOf(k.keysym.sym);
+    if (!key) return;
+    if (k.type == SDL_KEYUP) {
+      in.keyUp(*key);
+    } else if (!k.repeat || isDirection(*key)) {
+      in.keyDown(*key);
+    }
+  }
+
+  static std::optional<Key> buttonKey(Uint8 b) {
+    const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
+    return name ? keyForControllerButton(name) : std::nullopt;
+  }
+  static void controllerButton(const SDL_ControllerButtonEvent& b, InputState& in) {
+    const auto key = buttonKey(b.button);
+    if (!key) return;
+    if (b.type == SDL_CONTROLLERBUTTONDOWN)
+      in.keyDown(*key);
+    else
+      in.keyUp(*key);
+  }
+
+  // Controllers come and go while the game runs; SDL's own mapping database
+  // names their buttons.
+  void openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (c == nullptr) {
+      Log::line(std::string("cannot open controller: ") + SDL_GetError());
+      return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (controllers_.count(id) != 0) {
+      SDL_GameControllerClose(c);  // the same device, announced twice
+      return;
+    }
+    controllers_[id] = c;
+    const char* name = SDL_GameControllerName(c);
+    Log::line(std::string("controller connected: ") + (name ? name : "unnamed"));
+  }
+  void closeController(SDL_JoystickID id, InputState& in) {
+    auto it = controllers_.find(id);
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    // A direction held on the stick that left must not stay held.
+    stickX_ = stickY_ = 0;
+    stickRepeat(in);
+    Log::line("controller disconnected");
+  }
+
+  // The left stick as four keys: past the dead zone its stronger axis is a
+  // direction, pressed at once, then repeated while held.
+  void stickRepeat(InputState& in) {
+    std::optional<Key> dir;
+    const int ax = std::abs(static_cast<int>(stickX_)), ay = std::abs(static_cast<int>(stickY_));
+    if (std::max(ax, ay) > kStickDeadZone) {
+      if (ax >= ay)
+        dir = stickX_ > 0 ? Key::Right : Key::Left;
+      else
+        dir = stickY_ > 0 ? Key::Down : Key::Up;  // SDL's stick y grows downwards
+    }
+    const Uint64 now = SDL_GetTicks64();
+    if (dir != stickDir_) {
+      if (stickDir_) in.keyUp(*stickDir_);
+      stickDir_ = dir;
+      if (dir) {
+        in.keyDown(*dir);
+        stickNext_ = now + kStickFirstRepeatMs;
+      }
+    } else if (dir && now >= stickNext_) {
+      in.keyDown(*dir);
+      stickNext_ = now + kStickRepeatMs;
+    }
+  }
+
+  void windowEvent(Uint8 ev, InputState& in) {
+    switch (ev) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused_ = false;
+        // A press must not stay held forever when the release goes elsewhere.
+        finger_ = -1;
+        in.pointerRelease(in.pointer);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused_ = true;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        shown_ = false;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+        shown_ = true;
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised_ = false;
+        break;
+      default:
+        return;
+    }
+    updateActive(in);
+  }
+  void updateActive(InputState& in) const {
+    in.setAppActive(focused_ && shown_ && !minimised_ && !background_);
   }
 
   SDL_Window* window_;
@@ -200,6 +332,11 @@ class SdlBackend final : public Backend {
   double presentSeconds_ = 0;
   bool vsync_ = false;  // what the renderer reports it does
   SDL_FingerID finger_ = -1;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  Sint16 stickX_ = 0, stickY_ = 0;
+  std::optional<Key> stickDir_;
+  Uint64 stickNext_ = 0;
+  bool focused_ = true, shown_ = true, minimised_ = false, background_ = false;
 };
 
 SDL_Renderer* createRenderer(SDL_Window* w, bool vsync) {
@@ -235,6 +372,9 @@ std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& opts) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, Screen::kWidth / 4, Screen::kHeight / 4);
+  // Without controller support the game still plays with the mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::line(std::string("controllers are off: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() != 0) Log::line(std::string("text is off: ") + TTF_GetError());
   std::unique_ptr<AudioDevice> audio = opts.audio ? makeMixerDevice() : nullptr;

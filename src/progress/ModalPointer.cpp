@@ -1,7 +1,7 @@
 #include "ModalPointer.hpp"
 
 #include "platform/Input.hpp"
-#include "platform/ServiceUi.hpp"
+#include "standins/ServiceUi.hpp"
 
 bool ModalPointer::taken() {
   const bool modal = gf::ServiceUi::topModal() != 0;

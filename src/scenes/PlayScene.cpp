@@ -1,6 +1,8 @@
 #include "PlayScene.hpp"
 
 #include "PlaySceneParts.hpp"
+#include "platform/Engine.hpp"
+#include "play/GameKeeper.hpp"
 
 void buildPlayScene() {
   PlaySceneParts parts;
@@ -8,4 +10,7 @@ void buildPlayScene() {
   buildPlayBoard(parts);
   buildPlayScreens(parts);
   buildPlayHud(parts);
+  // Last: the keeper sees each frame after the board and its screens.
+  auto& keeper = gf::Engine::current().createObject("Keeper").addComponent<GameKeeper>();
+  keeper.PauseUI = parts.pauseUI;
 }
