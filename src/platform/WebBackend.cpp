@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -96,10 +96,19 @@ class PageAudio final : public AudioDevice {
   bool playing(int channel) const override { return channel > 0 && audio_playing(channel) != 0; }
 };
 
-struct PointerEvent {
-  int kind;  // 0 down, 1 move, 2 up, 3 cancel
-  Vec2 logical;
+// What the page reported since the last frame, in order.
+struct PageEvent {
+  enum Kind { Pointer, KeyDown, KeyUp, Focus } kind;
+  int code;      // pointer: 0 down, 1 move, 2 up, 3 cancel; key: 1..6; focus: 0 or 1
+  Vec2 logical;  // pointer position
 };
+
+// The page's key codes, in the order of gf::Key.
+std::optional<Key> pageKey(int code) {
+  static constexpr Key kKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Confirm, Key::Back};
+  if (code < 1 || code > 6) return std::nullopt;
+  return kKeys[code - 1];
+}
 
 class WebBackend final : public Backend {
  public:
@@ -113,36 +122,44 @@ class WebBackend final : public Backend {
   void setFrameTime(double dt) { dt_ = std::clamp(dt, 0.0, kMaxFrameTime); }
   void pointer(int kind, double cssX, double cssY) {
     const Letterbox box = Letterbox::fit(outW_, outH_);
-    pointers_.push_back({kind, box.toLogical(static_cast<float>(cssX * dpr_), static_cast<float>(cssY * dpr_))});
+    const Vec2 p = box.toLogical(static_cast<float>(cssX * dpr_), static_cast<float>(cssY * dpr_));
+    events_.push_back({PageEvent::Pointer, kind, p});
   }
   void key(int code, bool down) {
-    if (down && code == 6) backQueued_ = true;
+    events_.push_back({down ? PageEvent::KeyDown : PageEvent::KeyUp, code, {}});
   }
+  void focus(bool active) { events_.push_back({PageEvent::Focus, active ? 1 : 0, {}}); }
   // CSS pixels of a logical screen point (tests aim taps with it).
   Vec2 toCss(Vec2 logical) const {
     const Vec2 out = Letterbox::fit(outW_, outH_).toOutput(logical);
     return {static_cast<float>(out.x / dpr_), static_cast<float>(out.y / dpr_)};
   }
 
+  // Hands the page's events to the input state in the order they came; it
+  // splits a press and a release of one frame over two, so no tap is lost.
   bool pollEvents(InputState& in) override {
-    // A press and its release that reach the page between two frames are
-    // seen as a press in this frame and the release in the next, so a quick
-    // tap is never lost.
-    while (!pointers_.empty()) {
-      const PointerEvent e = pointers_.front();
-      if ((e.kind == 2 || e.kind == 3) && in.pointerDown) break;
-      pointers_.pop_front();
-      in.pointer = e.logical;
-      if (e.kind == 0) {
-        if (!in.pointerHeld) in.pointerDown = true;
-        in.pointerHeld = true;
-      } else if (e.kind == 2 || e.kind == 3) {
-        if (in.pointerHeld) in.pointerUp = true;
-        in.pointerHeld = false;
+    for (const PageEvent& e : events_) {
+      switch (e.kind) {
+        case PageEvent::Pointer:
+          if (e.code == 0)
+            in.pointerPress(e.logical);
+          else if (e.code == 1)
+            in.pointerMove(e.logical);
+          else
+            in.pointerRelease(e.logical);
+          break;
+        case PageEvent::KeyDown:
+          if (auto k = pageKey(e.code)) in.keyDown(*k);
+          break;
+        case PageEvent::KeyUp:
+          if (auto k = pageKey(e.code)) in.keyUp(*k);
+          break;
+        case PageEvent::Focus:
+          in.setAppActive(e.code != 0);
+          break;
       }
     }
-    if (backQueued_) in.backPressed = true;
-    backQueued_ = false;
+    events_.clear();
     return true;
   }
   double frameTime() override { return dt_; }
@@ -151,11 +168,12 @@ class WebBackend final : public Backend {
   void render(Engine& engine) override {
     const DrawList& list = drawer_.build(engine, outW_, outH_);
     const IRect v = list.box.viewport();
-    gl_begin(list.outputW, list.outputH, list.background.r, list.background.g, list.background.b, v.x, v.y, v.w,
-             v.h);
+    gl_begin(list.outputW, list.outputH, list.background.r, list.background.g, list.background.b, v.x, v.y,
+             v.w, v.h);
     batches_.clear();
     for (const QuadBatch& b : list.batches)
-      batches_.insert(batches_.end(), {b.texture, b.first, b.count, b.clip.x, b.clip.y, b.clip.w, b.clip.h, 0});
+      batches_.insert(batches_.end(),
+                      {b.texture, b.first, b.count, b.clip.x, b.clip.y, b.clip.w, b.clip.h, 0});
     gl_draw(list.vertices.data(), static_cast<int>(list.vertices.size() / 4), batches_.data(),
             static_cast<int>(list.batches.size()));
     gl_end();
@@ -169,8 +187,7 @@ class WebBackend final : public Backend {
   PageAudio audio_;
   SceneDrawer drawer_;
   std::vector<std::int32_t> batches_;
-  std::deque<PointerEvent> pointers_;
-  bool backQueued_ = false;
+  std::vector<PageEvent> events_;
   double dt_ = 1.0 / 60.0;
   double dpr_ = 1;
   int outW_ = 480, outH_ = 854;
@@ -217,7 +234,9 @@ dumps::Json whereDump(Engine& e) {
 
 using gf::game;
 
-GF_EXPORT(gf_alloc) void* gf_alloc(int size) { return std::malloc(static_cast<std::size_t>(std::max(1, size))); }
+GF_EXPORT(gf_alloc) void* gf_alloc(int size) {
+  return std::malloc(static_cast<std::size_t>(std::max(1, size)));
+}
 GF_EXPORT(gf_free) void gf_free(void* p) { std::free(p); }
 
 // Starts the game; args is a JSON object ({"seed": N, "scene": NAME}, both
@@ -226,7 +245,8 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
   using nlohmann::json;
   gf::Game& g = game();
   if (g.engine) return 0;
-  const json a = json::parse(std::string_view(args, static_cast<std::size_t>(std::max(0, len))), nullptr, false);
+  const json a =
+      json::parse(std::string_view(args, static_cast<std::size_t>(std::max(0, len))), nullptr, false);
   if (a.is_discarded() || !a.is_object()) {
     std::fprintf(stderr, "gemfall: start arguments are not a JSON object\n");
     return 2;
@@ -279,13 +299,18 @@ GF_EXPORT(gf_key) void gf_key(int code, int down) {
   if (game().backend) game().backend->key(code, down != 0);
 }
 
-GF_EXPORT(gf_focus) void gf_focus(int /*active*/) {}
+// The tab was hidden or the window left (0), or is back (1): the game pauses
+// a level in play and keeps it, as on the desktop.
+GF_EXPORT(gf_focus) void gf_focus(int active) {
+  if (game().backend) game().backend->focus(active != 0);
+}
 
 // The test hook: a read-only snapshot as JSON text, valid until the next call.
 GF_EXPORT(gf_dump) const char* gf_dump(const char* what, int len) {
   gf::Game& g = game();
   if (!g.engine) return "{\"error\": \"the game has not started\"}";
   const std::string kind(what, static_cast<std::size_t>(std::max(0, len)));
-  g.dumpText = gf::dumps::make(*g.engine, kind).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  g.dumpText =
+      gf::dumps::make(*g.engine, kind).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return g.dumpText.c_str();
 }
