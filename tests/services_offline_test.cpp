@@ -1,23 +1,147 @@
-// The stand-in services never claim what did not happen: a classic game that
-// runs out of moves reaches the leaderboard. Played through the real play
-// scene.
+// The stand-in services never claim what did not happen: the game-services
+// account is a local profile of this device and says so, a rank comes from the
+// local leaderboard, and a classic game that runs out of moves reaches the
+// leaderboard. Played through the real home and play scenes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "DS_CrossPlatformGameService.hpp"
+#include "DS_UICrossPlatformGameServiceAuth.hpp"
+#include "platform/Physics.hpp"
 #include "platform/Script.hpp"
+#include "platform/Text.hpp"
+#include "scenes/GameScenes.hpp"
+#include "standins/GameServicesClient.hpp"
+#include "standins/ServiceUi.hpp"
 #include "support/ScriptBinary.hpp"
+#include "support/ServicesRig.hpp"
 
+using servicestest::ServicesRig;
 namespace fs = std::filesystem;
+namespace ui = gf::ServiceUi;
 using Json = nlohmann::json;
-
-// ---------------------------------------------------------------- classic scores
 
 namespace {
 
 const char* kBoard = "CgkIgemfall_classic_best";  // the settings' best-score leaderboard
+
+// The real home screen over a data directory of its own, with `settings`
+// merged over the committed service settings.
+struct Home {
+  ServicesRig rig;
+  explicit Home(const Json& settings = Json::object()) : rig(settings) {
+    registerGameScenes(*rig.engine);
+    rig.engine->startScene("HomeScene");
+    rig.seconds(4);  // the menu has slid in
+  }
+  // A tap on the hit area of a home-screen object.
+  void tap(const std::string& name) {
+    gf::GameObject* o = gf::find(name);
+    ASSERT_NE(o, nullptr) << name;
+    gf::Vec2 at = o->worldPosition().xy();
+    if (auto* c = o->getComponent<gf::Collider2D>()) at = o->worldMatrix().apply(c->offset);
+    rig.tapWorld(at);
+  }
+  std::string text(const std::string& name) {
+    gf::GameObject* o = gf::find(name);
+    auto* t = o ? o->getComponentInChildren<gf::TextLabel>(true) : nullptr;
+    return t ? t->text : std::string("(none)");
+  }
+};
+
+// The game-services glue over a stored state of the device's game services.
+DS_CrossPlatformGameService& withStoredState(ServicesRig& rig, const std::string& state) {
+  fs::create_directories(rig.data / "games");
+  std::ofstream(rig.data / "games" / "state.json") << state;
+  gf::games::reload();
+  return gf::Engine::current().createObject("GameService").addComponent<DS_CrossPlatformGameService>();
+}
+
+std::vector<std::string> panelLines(const std::string& title) {
+  const ui::Panel* p = ui::get(ui::findByTitle(title));
+  return p ? p->lines : std::vector<std::string>{};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the account and its rank
+
+TEST(ServicesOffline, TheSignedInAccountIsShownAsALocalProfileOfThisDevice) {
+  struct Case {
+    const char* configuredName;  // "gameServices.profile.displayName"; null: the committed one
+    const char* shown;
+  };
+  for (const Case c : {Case{nullptr, "Local profile"}, Case{"Gemfall Player", "Gemfall Player"}}) {
+    SCOPED_TRACE(c.shown);
+    Json settings = Json::object();
+    if (c.configuredName) settings["gameServices"]["profile"]["displayName"] = c.configuredName;
+    Home home(settings);
+    home.tap("Connect");
+    home.rig.seconds(0.5);
+    ASSERT_TRUE(gf::games::signedIn());
+    EXPECT_EQ(home.text("UserName"), c.shown);
+    // Whatever the profile is called, the screen says it is no online account.
+    EXPECT_EQ(home.text("UserAlias"), "this device only");
+    EXPECT_EQ(gf::games::player().alias, "this device only");
+  }
+}
+
+TEST(ServicesOffline, ARankIsThePlaceOnTheLocalLeaderboard) {
+  ServicesRig rig;
+  // The leaderboard of this device already holds the best of another local
+  // profile (say, of an earlier install of the game).
+  auto& gs = withStoredState(rig, R"({"signedIn": true, "leaderboards": {
+      "CgkIgemfall_classic_best": {"scores": [
+        {"player": "local-2", "name": "Local profile 2", "value": 2000, "date": "2026-12-01 10:00:00"}]}}})");
+
+  struct Step {
+    std::int64_t submit;
+    const char* rank;
+  };
+  for (const Step s :
+       {Step{1234, "score.Rank: 2"}, Step{1500, "score.Rank: 2"}, Step{2500, "score.Rank: 1"}}) {
+    SCOPED_TRACE(s.submit);
+    gs.DS_SubmitScore(kBoard, s.submit);
+    rig.seconds(0.3);
+    gs.DS_LoadCienPlayerScore(kBoard);
+    rig.seconds(0.3);
+    const auto log = rig.log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 4], "score.Value: " + std::to_string(s.submit));
+    EXPECT_EQ(log[log.size() - 3], s.rank);
+  }
+
+  // The leaderboard view ranks both profiles, best first.
+  gs.DS_Showleaderboard();
+  EXPECT_EQ(
+      panelLines("Leaderboards"),
+      (std::vector<std::string>{"Classic best score", "1. Local profile: 2500", "2. Local profile 2: 2000"}));
+
+  // Kept on the device: read again, the same board.
+  gf::games::reload();
+  gs.DS_LoadCienPlayerScore(kBoard);
+  rig.seconds(0.3);
+  EXPECT_EQ(rig.count("score.Rank: 1"), 2);
+}
+
+TEST(ServicesOffline, AnEarlierBestIsKeptAsTheLocalProfilesScore) {
+  // The state of an earlier version: one best per leaderboard, no list.
+  ServicesRig rig;
+  auto& gs = withStoredState(rig, R"({"signedIn": true, "leaderboards": {
+      "CgkIgemfall_classic_best": {"value": 777, "date": "2026-11-30 09:00:00"}}})");
+  gs.DS_LoadCienPlayerScore(kBoard);
+  rig.seconds(0.3);
+  EXPECT_TRUE(rig.logged("score.Value: 777"));
+  EXPECT_TRUE(rig.logged("score.Rank: 1"));
+  EXPECT_TRUE(rig.logged("score.Date: 2026-11-30 09:00:00"));
+}
+
+// ---------------------------------------------------------------- classic scores
+
+namespace {
 
 struct ScriptRun {
   int code = -1;

@@ -24,7 +24,7 @@ DS_IntegrationFacebook& ready(ServicesRig& rig) {
 
 void logIn(ServicesRig& rig, DS_IntegrationFacebook& fb) {
   fb.DS_FacebookLogin();
-  ASSERT_TRUE(rig.press("Log in", "Continue as Gemfall Player"));
+  ASSERT_TRUE(rig.press("Log in", "Continue as Local profile"));
   rig.seconds(0.3);
   ASSERT_TRUE(gf::social::isLoggedIn());
 }
@@ -124,7 +124,7 @@ TEST(ServicesSocial, LoginLogsUserAndPermissionsButNeverTheToken) {
   logIn(rig, fb);
   const std::string token = gf::social::currentAccessToken()->tokenString;
   ASSERT_FALSE(token.empty());
-  const int id = rig.indexOf("100000000000001");
+  const int id = rig.indexOf("local-1");
   ASSERT_GE(id, 0);
   EXPECT_EQ(rig.indexOf("public_profile"), id + 1);
   EXPECT_EQ(rig.indexOf("email"), id + 2);
@@ -184,7 +184,7 @@ TEST(ServicesSocial, ShareLinkRecordsWhatWasShared) {
   fb.DS_FacebookShare();
   ASSERT_TRUE(rig.press("Share a link", "Post"));
   rig.seconds(0.3);
-  EXPECT_TRUE(rig.logged("100000000000001_1"));
+  EXPECT_TRUE(rig.logged("local-1_1"));
 }
 
 TEST(ServicesSocial, FailedRequestsLogTheirError) {

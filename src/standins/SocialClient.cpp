@@ -153,7 +153,7 @@ void logInWithReadPermissions(const std::vector<std::string>& permissions,
   std::string asked;
   for (const auto& p : permissions) asked += (asked.empty() ? "" : ", ") + p;
   openOverlay("Log in",
-              "Gemfall asks for: " + asked + ".\nStand-in: the local profile " + profileName() + ".",
+              "Gemfall asks for: " + asked + ".\nStand-in: " + profileName() + " is a profile of this device only.",
               {{"Continue as " + profileName(), ServiceUi::Style::Positive,
                 [done, permissions] {
                   st().token = AccessToken{profileId(), permissions, newTokenString()};
