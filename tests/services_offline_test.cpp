@@ -1,7 +1,8 @@
 // The stand-in services never claim what did not happen: the game-services
 // account is a local profile of this device and says so, a rank comes from the
-// local leaderboard, and a classic game that runs out of moves reaches the
-// leaderboard. Played through the real home and play scenes.
+// local leaderboard, sharing and game requests that cannot happen offline say
+// so, and a classic game that runs out of moves reaches the leaderboard.
+// Played through the real home and play scenes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <fstream>
 
 #include "DS_CrossPlatformGameService.hpp"
+#include "DS_CrossPlatformSocial.hpp"
+#include "DS_IntegrationFacebook.hpp"
 #include "DS_UICrossPlatformGameServiceAuth.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Script.hpp"
@@ -137,6 +140,63 @@ TEST(ServicesOffline, AnEarlierBestIsKeptAsTheLocalProfilesScore) {
   EXPECT_TRUE(rig.logged("score.Value: 777"));
   EXPECT_TRUE(rig.logged("score.Rank: 1"));
   EXPECT_TRUE(rig.logged("score.Date: 2026-11-30 09:00:00"));
+}
+
+// ---------------------------------------------------------------- sharing and requests
+
+TEST(ServicesOffline, SharingThatCannotHappenOfflineSaysSo) {
+  ServicesRig rig;
+  auto& social = gf::Engine::current().createObject("Sharing").addComponent<DS_CrossPlatformSocial>();
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* line;  // the glue's log line of the outcome
+  };
+  const Case cases[] = {{"system sheet", [&] { social.DS_SystemSharingDialog(); },
+                         "Failed to share: NotAvailable: sharing is not available offline"},
+                        {"WhatsApp", [&] { social.DS_Whatsapp(); },
+                         "Failed to share: NotAvailable: sharing is not available offline"},
+                        {"e-mail", [&] { social.DS_SendMailDialog(); },
+                         "Failed to share: NotAvailable: e-mail is not available offline"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = rig.count(c.line);
+    c.call();
+    // The player is told, and the glue logs the outcome once the notice is closed.
+    ASSERT_TRUE(rig.panelOpen("Not available offline"));
+    rig.seconds(0.3);
+    EXPECT_EQ(rig.count(c.line), before);
+    ASSERT_TRUE(rig.press("Not available offline", "Okay"));
+    rig.seconds(0.3);
+    EXPECT_EQ(rig.count(c.line), before + 1);
+  }
+  EXPECT_FALSE(rig.logged("Sharing Completed."));
+  EXPECT_FALSE(rig.loggedStartingWith("stand-in native services: would"));
+}
+
+TEST(ServicesOffline, APostToTheSocialNetworkIsNotMadeUp) {
+  ServicesRig rig;
+  auto& fb = gf::Engine::current().createObject("FacebookIntegration").addComponent<DS_IntegrationFacebook>();
+  rig.seconds(0.3);
+  fb.DS_FacebookShare();
+  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
+  rig.seconds(0.3);
+  EXPECT_TRUE(rig.logged("ShareLink Error: posting is not available offline"));
+  EXPECT_FALSE(rig.logged("ShareLink success!"));
+  EXPECT_FALSE(rig.loggedStartingWith("stand-in social network: shared"));
+}
+
+TEST(ServicesOffline, TheHomeGameRequestIsNotReportedAsSent) {
+  Home home;
+  home.tap("Facebook");
+  home.rig.frames(2);
+  const ui::PanelId notice = ui::findByTitle("Not available offline");
+  ASSERT_NE(notice, 0);
+  EXPECT_NE(ui::get(notice)->message.find("Game requests"), std::string::npos);
+  ASSERT_TRUE(home.rig.press("Not available offline", "Okay"));
+  home.rig.seconds(0.3);
+  EXPECT_TRUE(home.rig.logged(R"({"error":"game requests are not available offline"})"));
+  EXPECT_FALSE(home.rig.loggedStartingWith("stand-in social network: game request"));
 }
 
 // ---------------------------------------------------------------- classic scores

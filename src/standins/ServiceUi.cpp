@@ -106,4 +106,14 @@ void closeAll() {
   ++g_revision;
 }
 
+PanelId notice(std::string title, std::string message, std::function<void()> closed) {
+  Panel p;
+  p.kind = Kind::Dialog;
+  p.title = std::move(title);
+  p.message = std::move(message);
+  p.buttons.push_back({"Okay", Style::Positive, std::move(closed)});
+  p.backLabel = "Okay";
+  return open(std::move(p));
+}
+
 }  // namespace gf::ServiceUi

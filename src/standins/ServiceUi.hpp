@@ -66,4 +66,8 @@ PanelId findByTitle(std::string_view title);
 std::uint64_t revision();
 void closeAll();
 
+// A short dialog with one "Okay" button (the back key presses it too);
+// `closed` runs when the player has read it.
+PanelId notice(std::string title, std::string message, std::function<void()> closed = {});
+
 }  // namespace gf::ServiceUi
