@@ -140,11 +140,21 @@ TEST(ServicesNative, DatePickerStepsDaysAndReportsThePick) {
 }
 
 TEST(ServicesNative, RateUsLogsTheReviewPrompt) {
+  {
+    nlohmann::json settings;
+    settings["store"]["android"] = "https://example.org/gemfall";
+    ServicesRig rig(settings);
+    make<DS_CrossPlatformDialogs>("Dialogs").RateUsDialog();
+    EXPECT_EQ(rig.log(),
+              std::vector<std::string>{"stand-in native services: would show the store review prompt "
+                                       "for https://example.org/gemfall"});
+  }
+  // Without a store page of the game there is nothing to review on.
   ServicesRig rig;
   make<DS_CrossPlatformDialogs>("Dialogs").RateUsDialog();
-  EXPECT_EQ(rig.log(),
-            std::vector<std::string>{"stand-in native services: would show the store review prompt for "
-                                     "https://play.google.com/store/apps/details?id=com.gemfall.game"});
+  EXPECT_EQ(rig.log(), std::vector<std::string>{"stand-in native services: no store review prompt: the game "
+                                                "has no store page yet"});
+  EXPECT_TRUE(rig.panelOpen("No store page yet"));
 }
 
 // ---------------------------------------------------------------- sharing

@@ -1,14 +1,16 @@
 // The stand-in services never claim what did not happen: the game-services
 // account is a local profile of this device and says so, a rank comes from the
 // local leaderboard, sharing and game requests that cannot happen offline say
-// so, and a classic game that runs out of moves reaches the leaderboard.
-// Played through the real home and play scenes.
+// so, links open only pages of the game that are configured, and a classic
+// game that runs out of moves reaches the leaderboard. Played through the
+// real home and play scenes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "DS_AdMobAdvertisement.hpp"
 #include "DS_CrossPlatformGameService.hpp"
 #include "DS_CrossPlatformSocial.hpp"
 #include "DS_IntegrationFacebook.hpp"
@@ -197,6 +199,48 @@ TEST(ServicesOffline, TheHomeGameRequestIsNotReportedAsSent) {
   home.rig.seconds(0.3);
   EXPECT_TRUE(home.rig.logged(R"({"error":"game requests are not available offline"})"));
   EXPECT_FALSE(home.rig.loggedStartingWith("stand-in social network: game request"));
+}
+
+// ---------------------------------------------------------------- links
+
+TEST(ServicesOffline, RateOpensOnlyTheGamesOwnStorePage) {
+  struct Case {
+    const char* storePage;  // "store.android"; empty: none yet
+    bool notice;
+  };
+  for (const Case c : {Case{"", true}, Case{"https://example.org/gemfall", false}}) {
+    SCOPED_TRACE(c.storePage);
+    Json settings;
+    settings["store"]["android"] = c.storePage;
+    Home home(settings);
+    home.tap("rate");
+    home.rig.frames(2);
+    EXPECT_EQ(home.rig.panelOpen("No store page yet"), c.notice);
+    EXPECT_EQ(home.rig.loggedStartingWith("open url:"), !c.notice);
+    if (!c.notice) {
+      EXPECT_TRUE(home.rig.logged(std::string("open url: ") + c.storePage));
+    }
+    ui::closeAll();
+  }
+}
+
+TEST(ServicesOffline, VisitAdvertiserOpensOnlyAConfiguredPage) {
+  for (const char* page : {"", "https://example.org/advertiser"}) {
+    SCOPED_TRACE(page);
+    Json settings;
+    settings["standIn"]["advertiserUrl"] = page;
+    ServicesRig rig(settings);
+    gf::Engine::current().createObject("AdMob").addComponent<DS_AdMobAdvertisement>();
+    rig.seconds(1.2);
+    DS_AdMobAdvertisement::Instance()->DS_ShowInterstitial();
+    ASSERT_TRUE(rig.press("Advertisement", "Visit advertiser"));
+    const bool none = *page == 0;
+    EXPECT_EQ(rig.panelOpen("No store page yet"), none);
+    EXPECT_EQ(rig.logged("HandleInterstitialLeftApplication event received"), !none)
+        << "the game is left only for a page that opens";
+    EXPECT_EQ(rig.loggedStartingWith("open url:"), !none);
+    ui::closeAll();
+  }
 }
 
 // ---------------------------------------------------------------- classic scores

@@ -99,8 +99,14 @@ void pickDate(Date initial, std::function<void(const std::optional<Date>&, const
 }
 
 void requestStoreReview() {
-  Log::line("stand-in native services: would show the store review prompt for " +
-            ServiceSettings::text("store.android"));
+  const std::string page = ServiceSettings::text("store.android");
+  if (page.empty()) {
+    // A review needs the game's store page; there is none to review on yet.
+    Log::line("stand-in native services: no store review prompt: the game has no store page yet");
+    ServiceUi::notice(ServiceUi::kNoStorePage, "The game has no store page to review it on yet.");
+    return;
+  }
+  Log::line("stand-in native services: would show the store review prompt for " + page);
 }
 
 // ---------------------------------------------------------------- preloader

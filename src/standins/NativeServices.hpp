@@ -1,7 +1,8 @@
 // Stand-in for the cross-platform native-services package: dialogs with
 // positive, negative, neutral and destructive buttons, the date picker and the
 // preloader are real in-game panels; the store review prompt writes what it
-// would do to the log; the sharing clients (system sheet, apps, e-mail) cannot reach anyone offline:
+// would do to the log (a notice where the game has no store page yet); the
+// sharing clients (system sheet, apps, e-mail) cannot reach anyone offline:
 // a notice tells the player so and they report "NotAvailable" once it is
 // closed (or fail with "native.share"); the camera and the
 // gallery are not available here and report "not supported on this device"

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/Backend.hpp"
+
 namespace gf::ServiceUi {
 
 namespace {
@@ -114,6 +116,14 @@ PanelId notice(std::string title, std::string message, std::function<void()> clo
   p.buttons.push_back({"Okay", Style::Positive, std::move(closed)});
   p.backLabel = "Okay";
   return open(std::move(p));
+}
+
+bool openGamePage(const std::string& url) {
+  if (url.empty()) {
+    notice(kNoStorePage, "The game has no page of its own to open yet.");
+    return false;
+  }
+  return Application::openUrl(url);
 }
 
 }  // namespace gf::ServiceUi
