@@ -2,6 +2,7 @@
 # wasi-libc and its wasm32 build of libc++ (which has <coroutine> but no
 # exceptions and no std::filesystem).
 set(CMAKE_SYSTEM_NAME WASI)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})  # Platform/WASI.cmake
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_C_COMPILER clang-16)
 set(CMAKE_CXX_COMPILER clang++-16)
@@ -22,7 +23,8 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(GF_WASM_LIBCXX_INCLUDE /usr/lib/llvm-16/include/wasm32-wasi/c++/v1)
 set(GF_WASM_LIBCXX_LIB /usr/lib/llvm-16/lib/wasm32-wasi)
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${GF_WASM_LIBCXX_INCLUDE} -fno-exceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${GF_WASM_LIBCXX_LIB} -mexec-model=reactor")
+# -nostdinc++ reaches the link line too, where it means nothing.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-L${GF_WASM_LIBCXX_LIB} -mexec-model=reactor -Wno-unused-command-line-argument")
 set(CMAKE_CXX_STANDARD_LIBRARIES "-lc++ -lc++abi")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -68,7 +68,7 @@ build_web() {
   src=$(pugixml_source)
   cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
     -DPUGIXML_SOURCE_DIR="$src" -DGEMFALL_WERROR=$werror >/dev/null
-  cmake --build build-web -j"$(nproc)" 2>&1 | grep -v "argument unused during compilation: '-nostdinc++'" || true
+  cmake --build build-web -j"$(nproc)"
   [ -f build-web/gemfall.wasm ] || { echo "the browser build failed" >&2; exit 1; }
   python3 tools/web/assemble.py --wasm build-web/gemfall.wasm --sounds build/assets --out "$site"
 }
