@@ -38,15 +38,19 @@ function compile(gl, type, source) {
 }
 
 export class GlRenderer {
-  // images: Map of asset path -> decoded image (HTMLImageElement / ImageBitmap).
-  constructor(canvas, images) {
+  // pictures: the pack's decoded pictures (Pictures), set before the first frame.
+  constructor(canvas, pictures = null) {
     this.canvas = canvas;
-    this.images = images;
+    this.pictures = pictures;
+    this.pending = 0; // textures whose picture is still decoding
     this.textures = new Map(); // id -> { tex, recipe }
     this.nextId = 1;
     this.warned = new Set();
     this.scratch = document.createElement("canvas");
-    this.ctx2d = this.scratch.getContext("2d", { willReadFrequently: false });
+    // A canvas kept in memory, not on the GPU: pictures are rasterized at once
+    // on this thread, so the first frames of a scene do not stall the GPU
+    // process for seconds while it draws big SVGs there.
+    this.ctx2d = this.scratch.getContext("2d", { willReadFrequently: true });
     this.lineRatio = new Map();
     const gl = canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false, stencil: false,
       premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance" });
@@ -59,7 +63,7 @@ export class GlRenderer {
     canvas.addEventListener("webglcontextrestored", () => {
       this.lost = false;
       this.setup();
-      for (const entry of this.textures.values()) entry.tex = this.upload(this.paint(entry.recipe));
+      for (const entry of this.textures.values()) entry.tex = this.upload(this.paint(entry.recipe) || new ImageData(1, 1));
     });
     this.setup();
   }
@@ -187,7 +191,7 @@ export class GlRenderer {
   paint(recipe) {
     const c = this.scratch, ctx = this.ctx2d;
     if (recipe.kind === "image") {
-      const img = this.images.get(recipe.path);
+      const img = this.pictures.get(recipe.path);
       if (!img) return null;
       const w = recipe.w || img.width, h = recipe.h || img.height;
       if (!(w > 0 && h > 0)) return null;
@@ -252,19 +256,40 @@ export class GlRenderer {
     return id;
   }
 
-  image(path, w, h) {
-    if (!this.images.has(path)) {
+  // A picture's texture. One still decoding gets its id at once and is blank
+  // until the picture is in (a frame or two; it is decoded next).
+  picture(recipe) {
+    const { path } = recipe;
+    if (!this.pictures || !this.pictures.has(path)) {
       if (!this.warned.has(path)) console.warn(`gl: no picture ${path} in the pack`);
       this.warned.add(path);
       return 0;
     }
-    return this.add({ kind: "image", path, w: Math.max(1, Math.round(w)), h: Math.max(1, Math.round(h)) });
+    if (this.pictures.get(path)) return this.add(recipe);
+    const id = this.nextId++;
+    const entry = { tex: this.upload(new ImageData(1, 1)), recipe, w: recipe.w, h: recipe.h };
+    this.textures.set(id, entry);
+    ++this.pending;
+    this.pictures.want(path).then((img) => {
+      --this.pending;
+      if (this.textures.get(id) !== entry || !img || this.lost) return;
+      const source = this.paint(recipe);
+      if (!source) return;
+      this.gl.deleteTexture(entry.tex);
+      entry.tex = this.upload(source);
+      entry.w = source.width;
+      entry.h = source.height;
+    });
+    return id;
+  }
+
+  image(path, w, h) {
+    return this.picture({ kind: "image", path, w: Math.max(1, Math.round(w)), h: Math.max(1, Math.round(h)) });
   }
 
   png(path) {
-    const img = this.images.get(path);
-    if (!img) return 0;
-    return this.add({ kind: "image", path, w: img.width, h: img.height });
+    // Drawn at the picture's own size (0 x 0 means "as decoded").
+    return this.picture({ kind: "image", path, w: 0, h: 0 });
   }
 
   // A text texture; returns [id, width, height].

@@ -5,6 +5,7 @@ import { Wasi, WasiExit } from "./wasi.js";
 import { GlRenderer, FONT_FAMILY } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
+import { Pictures } from "./pictures.js";
 
 const $ = (id) => document.getElementById(id);
 const canvas = $("game");
@@ -26,55 +27,93 @@ function fail(title, detail) {
 
 // ---- loading ----
 
-// Fetches every file, reporting the bytes that have arrived over all of them.
-async function fetchAll(names) {
-  const got = new Map(names.map((n) => [n, 0]));
-  const sizes = new Map();
-  const show = () => {
-    const total = [...sizes.values()].reduce((a, b) => a + b, 0);
-    const have = [...got.values()].reduce((a, b) => a + b, 0);
-    const frac = sizes.size === names.length && total > 0 ? Math.min(1, have / total) : 0;
-    bar.style.width = `${Math.round(frac * 100)}%`;
-    status.textContent = total > 0 ? `Loading ${(have / 1048576).toFixed(1)} / ${(total / 1048576).toFixed(1)} MB`
-      : "Loading…";
-  };
-  const one = async (name) => {
-    let res;
+// A failure to fetch a file (the page says "could not load").
+class LoadError extends Error {}
+
+// The bytes that have arrived over all the files, shown on the bar.
+class Progress {
+  constructor(names) {
+    this.sizes = new Map();
+    this.got = new Map(names.map((n) => [n, 0]));
+  }
+  size(name, n) {
+    this.sizes.set(name, n);
+    this.show();
+  }
+  add(name, n) {
+    this.got.set(name, this.got.get(name) + n);
+    this.show();
+  }
+  show() {
+    const total = [...this.sizes.values()].reduce((a, b) => a + b, 0);
+    const have = [...this.got.values()].reduce((a, b) => a + b, 0);
+    const all = this.sizes.size === this.got.size && total > 0;
+    bar.style.width = `${Math.round((all ? Math.min(1, have / total) : 0) * 100)}%`;
+    status.textContent = all ? `Loading ${(have / 1048576).toFixed(1)} / ${(total / 1048576).toFixed(1)} MB` : "Loading…";
+  }
+}
+
+async function request(name) {
+  let res;
+  try {
+    res = await fetch(name);
+  } catch (err) {
+    throw new LoadError(`${name} could not be fetched (${err.message}). Check the connection and reload.`);
+  }
+  if (!res.ok) throw new LoadError(`${name} could not be loaded (HTTP ${res.status}).`);
+  return res;
+}
+
+// Reads a response's body to the end, counting the bytes on the bar.
+async function readBody(name, res, progress) {
+  progress.size(name, Number(res.headers.get("Content-Length")) || 0);
+  if (!res.body) {
+    const buf = new Uint8Array(await res.arrayBuffer());
+    progress.add(name, buf.length);
+    return buf;
+  }
+  const reader = res.body.getReader();
+  const chunks = [];
+  let n = 0;
+  for (;;) {
+    let step;
     try {
-      res = await fetch(name);
+      step = await reader.read();
     } catch (err) {
-      throw new Error(`${name} could not be fetched (${err.message}). Check the connection and reload.`);
+      throw new LoadError(`${name} was cut off while loading (${err.message}). Reload to try again.`);
     }
-    if (!res.ok) throw new Error(`${name} could not be loaded (HTTP ${res.status}).`);
-    const length = Number(res.headers.get("Content-Length")) || 0;
-    sizes.set(name, length);
-    show();
-    if (!res.body) {
-      const buf = new Uint8Array(await res.arrayBuffer());
-      got.set(name, buf.length);
-      return buf;
-    }
-    const reader = res.body.getReader();
-    const chunks = [];
-    let n = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      n += value.length;
-      got.set(name, n);
-      show();
-    }
-    const out = new Uint8Array(n);
-    let at = 0;
-    for (const c of chunks) {
-      out.set(c, at);
-      at += c.length;
-    }
-    return out;
-  };
-  const results = await Promise.all(names.map(one));
-  return new Map(names.map((n, i) => [n, results[i]]));
+    if (step.done) break;
+    chunks.push(step.value);
+    n += step.value.length;
+    progress.add(name, step.value.length);
+  }
+  const out = new Uint8Array(n);
+  let at = 0;
+  for (const c of chunks) {
+    out.set(c, at);
+    at += c.length;
+  }
+  return out;
+}
+
+async function fetchBytes(name, progress) {
+  return readBody(name, await request(name), progress);
+}
+
+// The game's module, compiled while it downloads (and so kept compiled by the
+// browser's code cache); the bar counts a copy of the same stream.
+async function fetchModule(name, progress) {
+  const res = await request(name);
+  const counted = readBody(name, res.clone(), progress);
+  let module;
+  try {
+    module = await WebAssembly.compileStreaming(res);
+  } catch (err) {
+    // A server that does not say application/wasm: compile the bytes instead.
+    module = await WebAssembly.compile(await counted);
+  }
+  await counted;
+  return module;
 }
 
 // The pack: a 4-byte little-endian index length, the JSON index, the bytes.
@@ -95,27 +134,6 @@ function unpack(data) {
     files.set(f.path, data.subarray(base + f.offset, base + f.offset + f.size));
   }
   return files;
-}
-
-async function decodeImages(files) {
-  const images = new Map();
-  const jobs = [];
-  for (const [path, bytes] of files) {
-    const svg = path.endsWith(".svg");
-    if (!svg && !path.endsWith(".png")) continue;
-    const blob = new Blob([bytes], { type: svg ? "image/svg+xml" : "image/png" });
-    if (svg) {
-      const img = new Image();
-      const url = URL.createObjectURL(blob);
-      img.src = url;
-      jobs.push(img.decode().then(() => images.set(path, img), () => console.warn(`gemfall: cannot decode ${path}`))
-        .finally(() => URL.revokeObjectURL(url)));
-    } else {
-      jobs.push(createImageBitmap(blob).then((b) => images.set(path, b), () => console.warn(`gemfall: cannot decode ${path}`)));
-    }
-  }
-  await Promise.all(jobs);
-  return images;
 }
 
 async function loadFonts(regular, bold) {
@@ -145,33 +163,32 @@ async function run() {
     return fail("This browser cannot run Gemfall", "It has no WebAssembly. Try a current Chrome, Firefox, Safari or Edge.");
   let gl;
   try {
-    gl = new GlRenderer(canvas, new Map());
+    gl = new GlRenderer(canvas);
   } catch (err) {
     return fail("This browser cannot run Gemfall", "It has no WebGL2 (or it is turned off). Try a current browser, or turn on hardware acceleration.");
   }
   registerServiceWorker();
 
-  let got;
-  try {
-    got = await fetchAll(["gemfall.wasm", "gemfall.data", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]);
-  } catch (err) {
-    return fail("Gemfall could not load", err.message);
-  }
-  status.textContent = "Starting…";
+  const mark = (what) => { timing[what] = performance.now(); };
+  const progress = new Progress(["gemfall.wasm", "gemfall.data", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]);
+  // Everything at once: the module compiles, the pictures decode and the
+  // fonts load as soon as their files are in.
+  const modP = fetchModule("gemfall.wasm", progress).then((m) => (mark("compiledMs"), m));
+  const packP = fetchBytes("gemfall.data", progress).then(async (data) => {
+    mark("packMs");
+    const f = unpack(data);
+    gl.pictures = new Pictures(f);
+    return f;
+  });
+  const fontP = Promise.all([fetchBytes("DejaVuSans.ttf", progress), fetchBytes("DejaVuSans-Bold.ttf", progress)])
+    .then(([r, b]) => loadFonts(r, b)).then(() => mark("fontsMs"));
   let files, module;
   try {
-    files = unpack(got.get("gemfall.data"));
-    const [images, mod] = await Promise.all([
-      decodeImages(files),
-      WebAssembly.compile(got.get("gemfall.wasm")),
-      loadFonts(got.get("DejaVuSans.ttf"), got.get("DejaVuSans-Bold.ttf")),
-    ]);
-    gl.images = images;
-    module = mod;
+    [module, files] = await Promise.all([modP, packP, fontP]);
   } catch (err) {
-    return fail("Gemfall could not start", err.message);
+    return fail(err instanceof LoadError ? "Gemfall could not load" : "Gemfall could not start", err.message);
   }
-  got = null;
+  status.textContent = "Starting…";
 
   let storage = null;
   try {
@@ -230,6 +247,7 @@ async function run() {
   }
   exports = instance.exports;
   wasi.setMemory(exports.memory);
+  mark("instantiatedMs");
 
   const callString = (fn, text) => {
     const b = new TextEncoder().encode(text);
@@ -265,6 +283,7 @@ async function run() {
     return fail("Gemfall could not start", err instanceof WasiExit ? `it stopped with status ${err.code}` : String(err));
   }
   if (rc !== 0) return fail("Gemfall could not start", `the game reported ${rc}; the browser console says why`);
+  mark("startedMs");
   resize();
   window.addEventListener("resize", resize);
   new ResizeObserver(resize).observe(canvas);
@@ -313,6 +332,7 @@ async function run() {
     const dt = last === null ? 1 / 60 : (t - last) / 1000;
     last = t;
     input.pollGamepads();
+    gl.pictures.tick();
     let go;
     try {
       go = exports.gf_frame(dt);
@@ -320,8 +340,14 @@ async function run() {
       wasi.flush();
       return fail("Gemfall stopped", err instanceof WasiExit ? `it exited with status ${err.code}` : String(err));
     }
-    if (timing.navigationToFirstFrameMs === null) {
+    if (timing.firstFrameMs === undefined) {
+      timing.firstFrameMs = performance.now();
+      timing.firstFrameWorkMs = exports.gf_frame_work_ms();
+    }
+    // The first whole frame: every picture it asked for is drawn.
+    if (timing.navigationToFirstFrameMs === null && gl.pending === 0) {
       timing.navigationToFirstFrameMs = performance.now();
+      gl.pictures.start().then(() => mark("imagesMs"));
       loading.hidden = true;
       document.body.classList.add("running");
     }

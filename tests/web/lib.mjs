@@ -19,8 +19,8 @@ const TYPES = {
 
 // Serves `root` on 127.0.0.1 at a free port. `hooks.block(path)` may answer a
 // status code instead of the file (to test failed loads); every request is
-// counted in `served`.
-export function serve(root, hooks = {}) {
+// counted in `served`; `hooks.isolate` serves the page cross-origin isolated.
+export function serve(root, hooks = {}, port = 0) {
   root = resolve(root);
   const served = [];
   const server = http.createServer((req, res) => {
@@ -45,10 +45,13 @@ export function serve(root, hooks = {}) {
       "Content-Type": TYPES[extname(file)] || "application/octet-stream",
       "Content-Length": statSync(file).size,
       "Cache-Control": "no-cache",
+      // Cross-origin isolation gives the page's clock 5 us steps, not 100 us
+      // (for measuring the game's work per frame).
+      ...(hooks.isolate ? { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" } : {}),
     });
     createReadStream(file).pipe(res);
   });
-  return new Promise((ok) => server.listen(0, "127.0.0.1", () => {
+  return new Promise((ok) => server.listen(port, "127.0.0.1", () => {
     const { port } = server.address();
     ok({ url: `http://127.0.0.1:${port}/`, served, close: () => new Promise((d) => { server.closeAllConnections?.(); server.close(d); }) });
   }));

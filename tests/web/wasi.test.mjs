@@ -14,6 +14,11 @@ import { Wasi, WasiExit, E, KEY_PREFIX } from "../../web/wasi.js";
 const here = dirname(fileURLToPath(import.meta.url));
 
 function buildFixture() {
+  try {
+    execFileSync("clang++-16", ["--version"], { stdio: "ignore" });
+  } catch {
+    return null;
+  }
   const out = join(mkdtempSync(join(tmpdir(), "gf-wasi-")), "files.wasm");
   execFileSync("clang++-16", [
     "--target=wasm32-wasi", "--sysroot=/usr", "-nostdinc++",
@@ -25,6 +30,7 @@ function buildFixture() {
   return new WebAssembly.Module(readFileSync(out));
 }
 const fixture = buildFixture();
+const skip = fixture ? false : "clang++-16 (wasm32-wasi) is not installed";
 
 // localStorage as a browser has it, with a quota: a setItem that would pass it
 // throws QuotaExceededError and changes nothing.
@@ -81,7 +87,7 @@ function start({ storage = new FakeStorage(), files = {} } = {}) {
   return { wasi, storage, lines, call, out, text };
 }
 
-test("files of the pack are read whole and cannot be changed", () => {
+test("files of the pack are read whole and cannot be changed", { skip }, () => {
   const big = new Uint8Array(200000).map((_, i) => i * 7);
   const g = start({ files: { "Maps/1.txt": "1\t2\t3\n", "sprites/big.bin": big } });
   assert.equal(g.call("read_file", "/assets/Maps/1.txt"), 6);
@@ -98,7 +104,7 @@ test("files of the pack are read whole and cannot be changed", () => {
   assert.equal(g.text(), "1\t2\t3\n");
 });
 
-test("a save is mirrored to storage at its rename, and only then", () => {
+test("a save is mirrored to storage at its rename, and only then", { skip }, () => {
   const g = start();
   assert.equal(g.call("save", "/data/prefs.json", '{"music":1}'), 0);
   assert.equal(g.storage.getItem(KEY_PREFIX + "prefs.json"), '{"music":1}');
@@ -124,7 +130,7 @@ test("a save is mirrored to storage at its rename, and only then", () => {
   assert.equal(h.call("read_file", "/data/notes.txt"), -1);
 });
 
-test("listing, stat and unlink", () => {
+test("listing, stat and unlink", { skip }, () => {
   const g = start({ storage: new FakeStorage({ [KEY_PREFIX + "prefs.json"]: "{}", "other:key": "x" }) });
   g.call("make_dir", "/data/games");
   g.call("save", "/data/games/a", "1");
@@ -152,7 +158,7 @@ test("listing, stat and unlink", () => {
   assert.equal(g.call("unlink_path", "/data/games"), 31 /* EISDIR */);
 });
 
-test("a rename that storage refuses leaves the old document, in storage and in the game", () => {
+test("a rename that storage refuses leaves the old document, in storage and in the game", { skip }, () => {
   const old = '{"DATA":"old"}';
   const storage = new FakeStorage({ [KEY_PREFIX + "prefs.json"]: old }, 100);
   const g = start({ storage });
@@ -169,7 +175,7 @@ test("a rename that storage refuses leaves the old document, in storage and in t
   assert.equal(storage.getItem(KEY_PREFIX + "prefs.json"), '{"DATA":"new"}');
 });
 
-test("a damaged stored value reaches the game as the bytes stored", () => {
+test("a damaged stored value reaches the game as the bytes stored", { skip }, () => {
   const cases = [
     ["binary garbage", String.fromCharCode(0, 0xff, 0x7b, 0x80, 0x0a, 0xc3), [0, 0xff, 0x7b, 0x80, 0x0a, 0xc3]],
     ["cut short", '{"DATA":"<Wor', [...new TextEncoder().encode('{"DATA":"<Wor')]],
@@ -183,7 +189,7 @@ test("a damaged stored value reaches the game as the bytes stored", () => {
   }
 });
 
-test("a file set aside by a rename takes its stored copy along", () => {
+test("a file set aside by a rename takes its stored copy along", { skip }, () => {
   const storage = new FakeStorage({ [KEY_PREFIX + "prefs.json"]: "{garbled" });
   const g = start({ storage });
   assert.equal(g.call("rename_path", "/data/prefs.json", "/data/prefs.json.bad-1"), 0);
@@ -200,7 +206,7 @@ test("a file set aside by a rename takes its stored copy along", () => {
   assert.equal(g.call("rename_path", "/data/prefs.json.bad-1", "/assets/x"), 75 /* EXDEV */);
 });
 
-test("stdout and stderr arrive as lines; exit is an exception with its status", () => {
+test("stdout and stderr arrive as lines; exit is an exception with its status", { skip }, () => {
   const g = start();
   g.call("say", "hello");
   assert.deepEqual(g.lines.out, ["hello"]);
@@ -208,14 +214,14 @@ test("stdout and stderr arrive as lines; exit is an exception with its status", 
   assert.throws(() => g.call("quit", 3), (e) => e instanceof WasiExit && e.code === 3);
 });
 
-test("append mode and seeks", () => {
+test("append mode and seeks", { skip }, () => {
   const g = start();
   g.call("write_plain", "/data/log.txt", "abcd");
   assert.equal(g.call("append_seek", "/data/log.txt"), 0);
   assert.equal(g.text(), "7 cdx");
 });
 
-test("imports the layer does not know answer ENOSYS", () => {
+test("imports the layer does not know answer ENOSYS", { skip }, () => {
   const wasi = new Wasi({});
   const fns = wasi.imports(null);
   assert.equal(fns.path_link(), E.NOSYS);

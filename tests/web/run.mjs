@@ -1,0 +1,421 @@
+// The browser tests: the web bundle served from a folder, played in Debian's
+// headless chromium (WebGL2 through SwiftShader) as a player would, on a phone
+// viewport with real touches and on a desktop one with a mouse. State is read
+// through the page's read-only dump hook; screenshots of the phone go to
+// docs/screenshots/web_*.png.
+//
+//   node tests/web/run.mjs [build-web/site]
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, mkdirSync, cpSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { join, dirname, resolve } from "node:path";
+import { tmpdir } from "node:os";
+import { fileURLToPath } from "node:url";
+import {
+  serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE, DESKTOP,
+} from "./lib.mjs";
+import { closeAd, openLevelMap, tapObject, tapUntil, where, winLevel, waitSettled, bestSwap, dragSwap } from "./play.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = resolve(here, "..", "..");
+const site = resolve(process.argv[2] || process.env.GEMFALL_WEB_SITE || join(repo, "build-web", "site"));
+const shots = join(repo, "docs", "screenshots");
+const verbose = !!process.env.GEMFALL_WEB_VERBOSE;
+const log = (line) => verbose && console.log(`  ${line}`);
+
+if (!existsSync(join(site, "gemfall.wasm"))) {
+  console.error(`run: no bundle in ${site} (python3 tools/web/assemble.py builds it)`);
+  process.exit(2);
+}
+
+// The WASI layer's tests and the page's own checks run in the same command.
+process.env.GEMFALL_WEB_SITE = site;
+await import("./wasi.test.mjs");
+await import("./page.test.mjs");
+
+let server, browser;
+before(async () => {
+  server = await serve(site);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function open(viewport, url = server.url) {
+  const page = await newPage(browser, viewport);
+  await page.goto(url);
+  await waitRunning(page);
+  return page;
+}
+
+// The page's own warnings: what the game logged (stderr) during a test.
+const messages = (page) => page.logs.filter((l) => l.startsWith("warn: prefs:") || l.startsWith("warn: progress"));
+
+async function shot(page, name) {
+  mkdirSync(shots, { recursive: true });
+  await page.screenshot({ path: join(shots, name) });
+}
+
+// Waits for the home menu to finish sliding in: the buttons stand still over
+// frames that the game really ran.
+async function homeAtRest(page) {
+  await waitScene(page, "HomeScene");
+  let last = null;
+  for (let i = 0; i < 100; ++i) {
+    const w = await dump(page, "where");
+    const pos = w.objects.filter((o) => o.hit).map((o) => `${o.name}${o.x.toFixed(1)},${o.y.toFixed(1)}`).join();
+    if (last && pos === last.pos && w.frame >= last.frame + 20) return;
+    if (!last || pos !== last.pos) last = { pos, frame: w.frame };
+    await sleep(150);
+  }
+  throw new Error("the home menu never came to rest");
+}
+
+test("a desktop window: the page loads, fills the window and reaches the home menu", async () => {
+  const page = await open(DESKTOP);
+  try {
+    const d = await dump(page, "scene");
+    assert.equal(d.scene, "HomeScene");
+    const look = await page.evaluate(() => {
+      const c = document.getElementById("game");
+      const r = c.getBoundingClientRect();
+      return { css: [r.width, r.height], backing: [c.width, c.height], dpr: devicePixelRatio,
+        loading: document.getElementById("loading").hidden, message: document.getElementById("message").hidden,
+        scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+        touchAction: getComputedStyle(c).touchAction };
+    });
+    assert.deepEqual(look.css, [DESKTOP.width, DESKTOP.height], "the canvas fills the window");
+    assert.deepEqual(look.backing, [DESKTOP.width, DESKTOP.height]);
+    assert.equal(look.loading, true, "the loading indicator is gone");
+    assert.equal(look.message, true, "no error message");
+    assert.deepEqual(look.scroll, [DESKTOP.width, DESKTOP.height], "nothing to scroll");
+    assert.equal(look.touchAction, "none");
+    assert.deepEqual(page.logs.filter((l) => l.startsWith("pageerror") || l.startsWith("error")), []);
+    // The mouse plays too: Arcade by a click, then Escape goes back home.
+    await homeAtRest(page);
+    await tapObject(page, "Arcade");
+    await waitScene(page, "WorldSelect");
+    await closeAd(page);
+    await page.keyboard.press("Escape");
+    await waitScene(page, "HomeScene");
+
+    // "rate" opens the store's page in a new tab.
+    await homeAtRest(page);
+    const opened = browser.waitForTarget((t) => /^https:\/\/play\.google\.com\//.test(t.url()), { timeout: 10000 });
+    await tapObject(page, "rate");
+    const tab = await opened;
+    assert.equal(tab.type(), "page");
+    assert.equal(await page.evaluate(() => window.gemfall.state()), "running", "the game goes on in its own tab");
+
+    // Classic mode with the mouse: a dragged swap scores.
+    await homeAtRest(page);
+    await tapObject(page, "classic");
+    const before = await waitSettled(page);
+    assert.equal(before.mode, 0, "classic mode");
+    const s = bestSwap(before);
+    await dragSwap(page, s.a, s.b);
+    await waitDump(page, "board", (d) => d.score > before.score, "the score to rise in classic mode");
+  } finally {
+    await closePage(page);
+  }
+});
+
+test("the browser's back button acts as the back key", async () => {
+  const page = await open(PHONE);
+  try {
+    await homeAtRest(page);
+    await openLevelMap(page);
+    await page.goBack({ timeout: 2000 }).catch(() => {}); // the page stays: only its own entry is popped
+    await waitScene(page, "WorldSelect");
+    assert.equal(await page.evaluate(() => window.gemfall.state()), "running");
+  } finally {
+    await closePage(page);
+  }
+});
+
+// One phone, one storage, for the steps a player takes in order.
+let phone;
+
+test("a phone: Arcade, the stand-in ad, world 1, level 1 and a touch swap that scores", async () => {
+  phone = await open(PHONE);
+  const look = await phone.evaluate(() => {
+    const c = document.getElementById("game");
+    return { backing: [c.width, c.height], dpr: devicePixelRatio };
+  });
+  assert.deepEqual(look.backing, [PHONE.width * 3, PHONE.height * 3], "a backing store at the device's density");
+  await homeAtRest(phone);
+  await shot(phone, "web_home.png");
+  // The interstitial shows once its stand-in network has loaded it.
+  for (let i = 0; i < 100 && !phone.logs.some((l) => l.includes("HandleInterstitialLoaded")); ++i) await sleep(100);
+  await tapObject(phone, "Arcade");
+  await waitScene(phone, "WorldSelect");
+  assert.equal(await closeAd(phone, 8000), true, "the stand-in ad was shown and closed");
+  await tapObject(phone, "World1");
+  await waitScene(phone, "MapSelect");
+  const progress = await dump(phone, "progress");
+  assert.equal(progress.unlocked[0], 1, "a fresh player has level 1 of world 1 open");
+  await sleep(800);
+  await shot(phone, "web_level_map.png");
+
+  await tapObject(phone, "level1_1");
+  await waitScene(phone, "PlayScene");
+  const before = await waitSettled(phone);
+  assert.equal(before.level, 1);
+  const s = bestSwap(before);
+  assert.ok(s, "the board has a move");
+  await dragSwap(phone, s.a, s.b);
+  const afterSwap = await waitDump(phone, "board", (d) => d.score > before.score, "the score to rise after the swap");
+  assert.ok(afterSwap.score > before.score);
+  await waitSettled(phone);
+  await shot(phone, "web_level_in_play.png");
+});
+
+test("a level is won through touches, and its stars and the next level are there after a reload", async () => {
+  assert.ok(phone, "the phone test above ran");
+  const won = await winLevel(phone, { log });
+  assert.equal(won.flags.IsWin, true);
+  await tapUntil(phone, "next", async () => {
+    const d = await dump(phone, "board");
+    return d.scene === "PlayScene" && d.level === 2;
+  }, "level 2");
+  const stored = await phone.evaluate(() => localStorage.getItem("gemfall:prefs.json"));
+  assert.ok(stored && stored.includes("DATA"), "the progress is in the browser's storage");
+
+  await phone.reload();
+  await waitRunning(phone);
+  await openLevelMap(phone);
+  const progress = await dump(phone, "progress");
+  const rec = (level) => progress.records.find((r) => r.level === level);
+  assert.ok(rec(1), `level 1 is recorded: ${JSON.stringify(progress.records)}`);
+  assert.ok(rec(1).stars >= 1 && rec(1).stars <= 3, `level 1 has its stars: ${JSON.stringify(rec(1))}`);
+  assert.ok(rec(1).best > 0, "and its best score");
+  assert.ok(rec(2) && rec(2).unlocked, "level 2 is open");
+  assert.ok(progress.unlocked[0] >= 2);
+  await sleep(800);
+  await shot(phone, "web_level_map.png"); // the map with the won level's stars
+});
+
+test("the game plays offline once the page has been loaded", async () => {
+  assert.ok(phone, "the phone test above ran");
+  await phone.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+  await phone.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 }).catch(async () => {
+    await phone.reload(); // a first visit is not controlled until it is loaded again
+    await waitRunning(phone);
+  });
+  const cached = await phone.evaluate(async () => {
+    const names = await caches.keys();
+    const c = await caches.open(names.find((n) => n.startsWith("gemfall-")));
+    return { names, files: (await c.keys()).map((r) => new URL(r.url).pathname) };
+  });
+  assert.equal(cached.names.filter((n) => n.startsWith("gemfall-")).length, 1, "one cache of the bundle");
+  for (const f of ["/gemfall.wasm", "/gemfall.data", "/main.js", "/DejaVuSans.ttf", "/icon-512.png"])
+    assert.ok(cached.files.includes(f), `${f} is cached`);
+
+  const servedBefore = server.served.length;
+  await phone.setOfflineMode(true);
+  try {
+    await phone.reload();
+    await waitRunning(phone);
+    await waitScene(phone, "HomeScene");
+    const progress = await openLevelMap(phone).then(() => dump(phone, "progress"));
+    assert.ok(progress.unlocked[0] >= 2, "the progress is there offline too");
+  } finally {
+    await phone.setOfflineMode(false);
+  }
+  // The browser's own update check of the worker script may go out; nothing
+  // the game needs does.
+  const fetched = server.served.slice(servedBefore).filter((p) => p !== "/sw.js");
+  assert.deepEqual(fetched, [], "nothing was fetched from the network");
+});
+
+test("music and sound toggles are kept across a reload", async () => {
+  const page = await open(PHONE);
+  try {
+    await homeAtRest(page);
+    await tapObject(page, "music");
+    await sleep(300);
+    await tapObject(page, "sound");
+    const prefs = await waitDump(page, "prefs", (d) => d.values.music === "OFF" && d.values.sound === "OFF", "both off");
+    assert.equal(prefs.values.music, "OFF");
+    const playing = await page.evaluate(() => window.gemfall.audio().channels.filter((c) => c.loop && c.volume > 0));
+    assert.deepEqual(playing, [], "no music is heard");
+
+    await page.reload();
+    await waitRunning(page);
+    await homeAtRest(page);
+    const again = await dump(page, "prefs");
+    assert.equal(again.values.music, "OFF");
+    assert.equal(again.values.sound, "OFF");
+    const progress = await dump(page, "progress");
+    assert.equal(progress.sound_on, false);
+    assert.equal(progress.music_muted, true);
+    await tapObject(page, "music"); // a tap also unlocks audio: the music comes back
+    await waitDump(page, "prefs", (d) => d.values.music === "ON", "music on");
+    await page.waitForFunction(() => window.gemfall.audio().channels.some((c) => c.loop && c.started && c.volume > 0),
+      { timeout: 5000 });
+  } finally {
+    await closePage(page);
+  }
+});
+
+// A stored preferences file the game cannot read: kept aside byte for byte,
+// one message, and a playable game with fresh progress; the next start is quiet.
+const damagedFiles = [
+  ["garbled", (good) => good.slice(0, good.length / 3) + "\u0001".repeat(8) + good.slice(good.length / 3 + 8)],
+  ["cut short", (good) => good.slice(0, Math.floor(good.length / 2))],
+  ["binary", () => "\u0089PNG\r\n\u001a\n\u0000\u0000\u0000\rIHDR"],
+];
+
+test("a damaged stored preferences file gets the desktop's recovery", async (t) => {
+  // A played store to damage, from the won level above (or a fresh one).
+  const good = phone ? await phone.evaluate(() => localStorage.getItem("gemfall:prefs.json")) :
+    '{"values":{"DATA":"<WorldMap/>","music":"ON"},"version":1}';
+  for (const [label, damage] of damagedFiles) {
+    await t.test(label, async () => {
+      const bad = damage(good);
+      const page = await newPage(browser, PHONE);
+      try {
+        await page.evaluateOnNewDocument((v) => {
+          if (!sessionStorage.getItem("seeded")) {
+            sessionStorage.setItem("seeded", "1");
+            localStorage.clear();
+            localStorage.setItem("gemfall:prefs.json", v);
+          }
+        }, bad);
+        await page.goto(server.url);
+        await waitRunning(page);
+        await waitScene(page, "HomeScene");
+        const said = page.logs.filter((l) => l.includes("prefs:"));
+        assert.equal(said.length, 1, said.join("\n"));
+        const keys = await page.evaluate(() => Object.keys(localStorage));
+        const aside = keys.filter((k) => k.startsWith("gemfall:prefs.json.bad-"));
+        assert.equal(aside.length, 1, `kept aside once: ${keys}`);
+        assert.ok(said[0].includes("/data/prefs.json") && said[0].includes(aside[0].slice("gemfall:".length)), said[0]);
+        assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), bad, "every byte kept");
+        await openLevelMap(page);
+        const progress = await dump(page, "progress");
+        assert.equal(progress.loaded, 297);
+        assert.equal(progress.unlocked[0], 1, "world 1 is open with its first level");
+        await tapObject(page, "level1_1");
+        await waitSettled(page);
+
+        page.logs.length = 0;
+        await page.reload();
+        await waitRunning(page);
+        await waitScene(page, "HomeScene");
+        assert.deepEqual(page.logs.filter((l) => l.includes("prefs:")), [], "the next start says nothing");
+        assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), bad);
+      } finally {
+        await closePage(page);
+      }
+    });
+  }
+});
+
+test("a damaged progress document keeps every readable record and the damaged text", async () => {
+  assert.ok(phone, "the phone test above ran");
+  const good = JSON.parse(await phone.evaluate(() => localStorage.getItem("gemfall:prefs.json")));
+  const data = good.values.DATA;
+  // Cut the document after level 2's record: levels 1 and 2 are readable.
+  const cut = data.indexOf("<Map Level=\"3\"");
+  assert.ok(cut > 0, "the stored document lists level 3");
+  const damaged = data.slice(0, cut + 20);
+  const store = JSON.stringify({ ...good, values: { ...good.values, DATA: damaged } });
+  const page = await newPage(browser, PHONE);
+  try {
+    await page.evaluateOnNewDocument((v) => {
+      if (!sessionStorage.getItem("seeded")) {
+        sessionStorage.setItem("seeded", "1");
+        localStorage.clear();
+        localStorage.setItem("gemfall:prefs.json", v);
+      }
+    }, store);
+    await page.goto(server.url);
+    await waitRunning(page);
+    await openLevelMap(page);
+    const progress = await dump(page, "progress");
+    assert.equal(progress.loaded, 297);
+    const rec = (level) => progress.records.find((r) => r.level === level);
+    assert.ok(rec(1) && rec(1).stars >= 1, `level 1 keeps its stars: ${JSON.stringify(progress.records)}`);
+    assert.ok(rec(2) && rec(2).unlocked, "level 2 stays open");
+    const prefs = await dump(page, "prefs");
+    assert.equal(prefs.values["DATA.bad"], damaged, "the damaged document is kept");
+    const said = page.logs.filter((l) => /^warn: (prefs|progress|DataLoader|data)/i.test(l) || l.includes("DATA"));
+    assert.ok(said.length >= 1, "the player is told once");
+  } finally {
+    await closePage(page);
+  }
+});
+
+test("the page says why it cannot run instead of staying blank", async (t) => {
+  const cases = [
+    ["no WebGL2", () => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : get.call(this, kind, ...rest);
+      };
+    }, null, /cannot run Gemfall/, /WebGL2/],
+    ["no WebAssembly", () => { delete window.WebAssembly; }, null, /cannot run Gemfall/, /WebAssembly/],
+    ["the pack fails to load", null, "/gemfall.data", /could not load/, /gemfall\.data.*404/],
+  ];
+  for (const [label, script, block, title, detail] of cases) {
+    await t.test(label, async () => {
+      const srv = await serve(site, { block: (p) => (p === block ? 404 : 0) });
+      const page = await newPage(browser, PHONE);
+      try {
+        if (script) await page.evaluateOnNewDocument(script);
+        await page.goto(srv.url);
+        await page.waitForFunction(() => !document.getElementById("message").hidden, { timeout: 15000 });
+        const text = await page.evaluate(() => ({
+          title: document.getElementById("message-title").textContent,
+          detail: document.getElementById("message-detail").textContent,
+          loading: document.getElementById("loading").hidden,
+        }));
+        assert.match(text.title, title);
+        assert.match(text.detail, detail);
+        assert.equal(text.loading, true, "the loading indicator gives way to the message");
+      } finally {
+        await closePage(page);
+        await srv.close();
+      }
+    });
+  }
+});
+
+test("a new build replaces the cached one", async () => {
+  // A copy of the bundle, served, cached, then rebuilt with a changed page.
+  const copy = join(mkdtempSync(join(tmpdir(), "gf-site-")), "site");
+  cpSync(site, copy, { recursive: true });
+  const srv = await serve(copy);
+  const page = await newPage(browser, PHONE);
+  try {
+    await page.goto(srv.url);
+    await waitRunning(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const first = await page.evaluate(() => caches.keys());
+    const sw = readFileSync(join(copy, "sw.js"), "utf8");
+    const version = /const VERSION = "([0-9a-f]+)"/.exec(sw)[1];
+    writeFileSync(join(copy, "index.html"), readFileSync(join(copy, "index.html"), "utf8").replace("<title>Gemfall</title>", "<title>Gemfall 2</title>"));
+    writeFileSync(join(copy, "sw.js"), sw.replace(version, version.split("").reverse().join("")));
+    await page.reload();
+    await waitRunning(page);
+    await page.waitForFunction(async (old) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] !== old;
+    }, { timeout: 15000, polling: 200 }, first[0]);
+    await page.reload();
+    await waitRunning(page);
+    assert.equal(await page.title(), "Gemfall 2", "the new page is served");
+  } finally {
+    await closePage(page);
+    await srv.close();
+  }
+});
+
+test("the phone closes cleanly", async () => {
+  if (phone) await closePage(phone);
+});
