@@ -108,6 +108,8 @@ std::vector<std::string> friendIds() {
 
 bool isInitialized() { return st().initialized; }
 
+void reset() { st() = State{}; }
+
 void init(std::function<void()> onInit, std::function<void(bool)> onHideUnity) {
   State& s = st();
   s.onHide = std::move(onHideUnity);
