@@ -78,7 +78,10 @@ class AssetRoot : public ::testing::Test {
     writeFile(root_ / "music/home.ogg", "OggS");
     Resources::setRoots({root_.string()});
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override {
+    Resources::resetRoots();  // the next test finds the game's own assets
+    fs::remove_all(root_);
+  }
   fs::path root_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -64,6 +65,7 @@ struct Fault {
 
 struct Library {
   bool loaded = false;
+  std::uint64_t generation = 0;           // of the asset roots the clips were loaded from
   std::map<std::string, AnimClip> clips;  // node-based: clip pointers stay valid
   std::map<std::string, AnimController> controllers;
 };
@@ -71,6 +73,13 @@ struct Library {
 Library& library() {
   static Library lib;
   return lib;
+}
+
+// Clips of roots that are no longer in use. Animators may still point at
+// them, so they are kept, never freed, when the roots change.
+std::list<Library>& retired() {
+  static std::list<Library> old;
+  return old;
 }
 
 struct PropInfo {
@@ -367,8 +376,13 @@ namespace Animations {
 
 void loadAll() {
   Library& lib = library();
-  if (lib.loaded) return;
+  if (lib.loaded && lib.generation == Resources::generation()) return;
+  if (lib.loaded) {
+    retired().push_back(std::move(lib));
+    lib = Library{};
+  }
   lib.loaded = true;
+  lib.generation = Resources::generation();
   std::vector<PendingController> pending;
   for (const auto& name : Resources::list("anim", ".json")) {
     const std::string path = Resources::findFile("anim/" + name + ".json");

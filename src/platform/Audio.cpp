@@ -86,6 +86,13 @@ namespace Audio {
 
 AudioClipRef clip(const std::string& name) {
   static std::unordered_map<std::string, AudioClipRef> cache;
+  static std::uint64_t generation = Resources::generation();
+  // Clips found under other asset roots are looked up again (clips handed out
+  // before stay valid: they are shared).
+  if (generation != Resources::generation()) {
+    cache.clear();
+    generation = Resources::generation();
+  }
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, resolveClip(name)).first;
   return it->second;

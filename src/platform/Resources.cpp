@@ -22,6 +22,7 @@ namespace {
 struct State {
   bool resolved = false;
   std::vector<std::string> roots;
+  std::uint64_t generation = 0;
 };
 
 State& state() {
@@ -102,7 +103,16 @@ std::optional<std::string> readFile(const std::string& p) {
 void setRoots(std::vector<std::string> roots) {
   state().roots = existingRoots(roots);
   state().resolved = true;
+  ++state().generation;
 }
+
+void resetRoots() {
+  state().roots.clear();
+  state().resolved = false;
+  ++state().generation;
+}
+
+std::uint64_t generation() { return state().generation; }
 
 const std::vector<std::string>& roots() {
   State& s = state();

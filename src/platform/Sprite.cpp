@@ -160,6 +160,13 @@ namespace Sprites {
 
 SpriteRef get(const std::string& name) {
   static std::unordered_map<std::string, SpriteRef> cache;
+  static std::uint64_t generation = Resources::generation();
+  // Sprites found under other asset roots are looked up again (sprites handed
+  // out before stay valid: they are shared).
+  if (generation != Resources::generation()) {
+    cache.clear();
+    generation = Resources::generation();
+  }
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, load(name)).first;
   return it->second;

@@ -107,9 +107,11 @@ void Touch::inputStep() {
   rememberPointer();
 }
 
+// Only a held selection needs to know what the pointer was over (the hit test
+// is not free: it is skipped on the frames nothing is selected).
 void Touch::rememberPointer() {
   lastPointer_ = gf::Input::pointerPosition();
-  lastHit_ = CheckTouch(lastPointer_);
+  lastHit_ = ishold && gf::Input::pointerHeld() ? CheckTouch(lastPointer_) : nullptr;
 }
 
 // The second jewel is taken only by a new press on it, or by a held press

@@ -56,6 +56,13 @@ void initialize(const std::string& appId, std::function<void()> done) {
   if (done) ServiceClock::after(0, std::move(done));
 }
 bool initialized() { return g_initialized; }
+
+void reset() {
+  g_pauseOnBackground = false;
+  g_initialized = false;
+  g_appId.clear();
+  g_lastRequest.reset();
+}
 const std::string& appId() { return g_appId; }
 }  // namespace MobileAds
 

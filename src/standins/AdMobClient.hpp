@@ -27,6 +27,8 @@ bool iOSAppPauseOnBackground();
 // Initialises the library once; `done` runs when it is ready.
 void initialize(const std::string& appId, std::function<void()> done = {});
 bool initialized();
+// Back to the state of a program that has just started: a new run of the game.
+void reset();
 const std::string& appId();
 }  // namespace MobileAds
 

@@ -351,14 +351,20 @@ class StandInClient : public Client {
 
 }  // namespace
 
+// The clients live for the whole program, like the package's.
+std::map<Platform, std::unique_ptr<StandInClient>>& clients() {
+  static std::map<Platform, std::unique_ptr<StandInClient>> all;
+  return all;
+}
+
 Client* client(Platform p) {
-  // The clients live for the whole program, like the package's.
-  static std::map<Platform, std::unique_ptr<StandInClient>> clients;
   if (ServiceSettings::fails("nativeAds.client")) return nullptr;
-  auto& c = clients[p];
+  auto& c = clients()[p];
   if (!c) c = std::make_unique<StandInClient>(p);
   return c.get();
 }
+
+void reset() { clients().clear(); }
 
 }  // namespace ads
 

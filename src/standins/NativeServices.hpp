@@ -111,6 +111,9 @@ class Client {
 
 // The client of that platform, or null when none is configured.
 Client* client(Platform p);
+// Back to the state of a program that has just started (no client made yet):
+// a new run of the game. Pointers from client() before it are no longer valid.
+void reset();
 
 }  // namespace ads
 

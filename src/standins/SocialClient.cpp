@@ -114,6 +114,8 @@ std::string readFriendsFile() {
 
 bool isInitialized() { return st().initialized; }
 
+void reset() { st() = State{}; }
+
 void init(std::function<void()> onInit, std::function<void(bool)> onHideUnity) {
   State& s = st();
   s.onHide = std::move(onHideUnity);

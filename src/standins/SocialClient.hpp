@@ -48,6 +48,9 @@ struct GraphResult {
 };
 
 bool isInitialized();
+// Back to the state of a program that has just started (nothing initialised,
+// nobody logged in, no counts): a new run of the game.
+void reset();
 // `onInit` runs when initialisation is over (check isInitialized);
 // `onHideUnity` gets false when an overlay hides the game and true when the
 // game shows again.

@@ -63,6 +63,8 @@ void initialize(const std::string& gameId, bool testMode) {
 }
 
 bool isInitialized() { return st().initialized; }
+
+void reset() { st() = State{}; }
 const std::string& gameId() { return st().gameId; }
 bool testMode() { return st().testMode; }
 

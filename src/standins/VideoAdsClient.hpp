@@ -20,6 +20,8 @@ bool isSupported();
 // Starts the client (once; later calls change nothing).
 void initialize(const std::string& gameId, bool testMode);
 bool isInitialized();
+// Back to the state of a program that has just started: a new run of the game.
+void reset();
 const std::string& gameId();
 bool testMode();
 bool isReady(const std::string& placementId);
