@@ -1,7 +1,5 @@
 #include "Menumove.hpp"
 
-#include "platform/ServiceSettings.hpp"
-
 #include <charconv>
 
 #include "GlobalConsts.hpp"
@@ -13,6 +11,8 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/ServiceSettings.hpp"
+#include "play/SavedGame.hpp"
 
 namespace {
 constexpr const char* kMusic = "music";
@@ -171,6 +171,8 @@ void Menumove::OnStartSound() {
 }
 
 void Menumove::classicmode() {
+  // A classic game left unfinished is continued ("Continue" on the button).
+  if (const auto saved = SavedGame::load(0)) return saved->continueGame();
   MapLoader::MapPlayer = ClassicRecord(1);
   MapLoader::Mode = 0;
   MapLoader::score = 0;

@@ -12,6 +12,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "play/SavedGame.hpp"
 
 std::int32_t SelectMapTouch::GroupIndex = 0;
 std::int32_t SelectMapTouch::world = 1;
@@ -110,6 +111,11 @@ gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
   co_await gf::waitSeconds(0.15);
   auto* button = obj ? obj->getComponent<level>() : nullptr;
   if (button == nullptr || !button->map) co_return;  // the button went away meanwhile
+  // The level left unfinished is continued ("Continue" on its button).
+  if (const auto saved = SavedGame::load(1); saved && saved->level == button->map->Level) {
+    saved->continueGame();
+    co_return;
+  }
   MapLoader::MapPlayer = button->map;
   MapLoader::Mode = 1;
   gf::loadScene(GlobalConsts::SCENE_PLAY);

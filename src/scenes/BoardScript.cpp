@@ -1,12 +1,14 @@
 #include "BoardScript.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "board/BoardOverride.hpp"
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
+#include "board/Effect.hpp"
 #include "board/GlobalConsts.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
@@ -17,6 +19,7 @@
 #include "platform/Script.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
+#include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "progress/Player.hpp"
 #include "progress/Sound.hpp"
@@ -157,6 +160,8 @@ gf::Vec2 aim(Jewel& j) {
   return o.worldMatrix().apply(box ? box->offset : gf::Vec2{});
 }
 
+Touch* findTouch(gf::Engine& e);
+
 // Before the first frame nothing has started yet: the board is not on the scene.
 void firstFrame(Runner& r) {
   if (r.engine().time().frame == 0) r.frames(1);
@@ -171,6 +176,30 @@ void swapStep(Runner& r, const Json& v) {
   r.press(from);
   r.move(to);
   r.release(to);
+}
+
+// {"hintmoves": N}: plays N moves the game's own hint shows, each as a press
+// dragged onto the neighbour, waiting (up to 20 s each) for the hint to come.
+void hintMovesStep(Runner& r, const Json& v) {
+  if (!v.is_number_integer() || v.get<int>() < 0) throw Error("hintmoves needs a number of moves");
+  firstFrame(r);
+  for (int n = v.get<int>(); n > 0; --n) {
+    Touch* t = nullptr;
+    for (int wait = 0; wait < 20 * 60; ++wait) {
+      t = findTouch(r.engine());
+      if (t != nullptr && t->SupportObj[0] && t->SupportObj[1] && !Editor::down && !t->isMove) break;
+      t = nullptr;
+      r.frames(1);
+    }
+    if (t == nullptr) throw Error("no hint came to play");
+    Jewel* a = t->SupportObj[0]->getComponent<Jewel>();
+    Jewel* b = t->SupportObj[1]->getComponent<Jewel>();
+    if (a == nullptr || b == nullptr) throw Error("the hint is not two jewels");
+    const gf::Vec2 from = aim(*a), to = aim(*b);
+    r.press(from);
+    r.move(to);
+    r.release(to);
+  }
 }
 
 void destroyStep(Runner& r, const Json& v) {
@@ -191,6 +220,25 @@ Json rows(F entry) {
 }
 
 Json pos(gf::Vec2 p) { return Json::array({static_cast<int>(p.x), static_cast<int>(p.y)}); }
+
+// The generator's state in a few characters: equal states, equal digests.
+std::string randomDigest(const gf::Engine& e) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : e.randomState()) h = (h ^ c) * 1099511628211ull;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+// Which games wait to be continued.
+Json dumpSaves(Runner&) {
+  Json j;
+  for (int mode : {1, 0}) {
+    const auto g = SavedGame::load(mode);
+    j[mode == 1 ? "level" : "classic"] = g ? Json(g->level) : Json();
+  }
+  return j;
+}
 
 Touch* findTouch(gf::Engine& e) {
   for (gf::GameObject* o : e.objects())
@@ -251,6 +299,14 @@ Json dumpBoard(Runner& r) {
   const Jewel* sj = star ? star->getComponent<Jewel>() : nullptr;
   j["starwin_pos"] = sj ? pos(sj->PosMap) : Json();
   j["scorebar"] = Menu::scorebar;
+  j["stage"] = MapLoader::MapPlayer ? Json(MapLoader::MapPlayer->Level) : Json();
+  j["counters"] = {{"set_count", Effect::SetCount}, {"bonus_lighting", Effect::bonusLighting}};
+  j["cleared"] = rows([](int x, int y) {
+    gf::GameObject* o = CellScript::Cells[x][y].get();
+    const Cell* c = o ? o->getComponent<Cell>() : nullptr;
+    return c ? Json(c->isEmpty) : Json();
+  });
+  j["random"] = randomDigest(e);
   j["time_scale"] = e.time().timeScale;
   // Where the board object stands (it slides in to -2.87).
   const gf::GameObject* board = e.find("Board");
@@ -265,5 +321,7 @@ void registerBoardScript() {
   gf::script::registerStart("board", startBoard);
   gf::script::registerStep("swap", swapStep);
   gf::script::registerStep("destroy", destroyStep);
+  gf::script::registerStep("hintmoves", hintMovesStep);
   gf::script::registerDump("board", dumpBoard);
+  gf::script::registerDump("saves", dumpSaves);
 }

@@ -3,6 +3,7 @@
 // music and sound-effect players that stay for the whole run.
 #include "HomeScene.hpp"
 
+#include "ContinueMark.hpp"
 #include "Home.hpp"
 #include "MenuKit.hpp"
 #include "Menumove.hpp"
@@ -67,6 +68,9 @@ void buildHomeScene() {
   arcade.addComponent<Pathadvance>();
   gf::GameObject& classic = button("classic", nullptr, {7, -1.9f, 0}, "ui/btn_classic", kPillHit, 0.95f);
   classic.addComponent<Pathclassic>();
+  gf::GameObject& again = node("Continue", &classic, {0, -0.55f, -0.05f});
+  label(again, "Continue", 0.3f, kGold);
+  again.addComponent<ContinueMark>().mode = 0;
 
   gf::GameObject& row = node("bottomRow", nullptr, {0, -3.85f, 0});
   row.addComponent<tweens>().buttonTween = tweens::Tweenbuttons::bringToDown;

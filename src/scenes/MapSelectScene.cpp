@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ContinueMark.hpp"
 #include "GroupMove.hpp"
 #include "MenuKit.hpp"
 #include "SelectMapTouch.hpp"
@@ -31,6 +32,9 @@ gf::TemplateRef levelTemplate() {
     gf::GameObject& star = node("star", &root, {0, -0.43f, -0.05f});
     sprite(star, "ui/level_stars_0", 1);
     label(node("label", &root, {0, 0.06f, -0.05f}), "", 0.4f);
+    gf::GameObject& again = node("Continue", &root, {0, 0.52f, -0.06f});
+    label(again, "Continue", 0.2f, kGold);
+    again.addComponent<ContinueMark>().mode = 1;
     lv.star = &star;
     lv.mapsprite = {gf::Sprites::get("ui/level"), gf::Sprites::get("ui/level_locked")};
     for (int n = 0; n < 4; ++n)
