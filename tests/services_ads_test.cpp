@@ -14,8 +14,8 @@
 #include "DS_VideoAdsBannerAdvertisement.hpp"
 #include "ServicePanels.hpp"
 #include "UILoadAdvertement.hpp"
-#include "platform/AdMobClient.hpp"
-#include "platform/VideoAdsClient.hpp"
+#include "standins/AdMobClient.hpp"
+#include "standins/VideoAdsClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;

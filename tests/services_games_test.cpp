@@ -6,7 +6,7 @@
 #include "DS_UICrossPlatformGameServiceAuth.hpp"
 #include "ServicePanels.hpp"
 #include "UIAdvertement.hpp"
-#include "platform/GameServicesClient.hpp"
+#include "standins/GameServicesClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;

@@ -9,10 +9,10 @@
 #include "DS_CrossPlatformDialogs.hpp"
 #include "DS_CrossPlatformSocial.hpp"
 #include "ServicePanels.hpp"
-#include "platform/NativeServices.hpp"
 #include "platform/Physics.hpp"
 #include "platform/UiButton.hpp"
-#include "platform/VideoAdsClient.hpp"
+#include "standins/NativeServices.hpp"
+#include "standins/VideoAdsClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;

@@ -4,7 +4,7 @@
 
 #include "DS_IntegrationFacebook.hpp"
 #include "ServiceLog.hpp"
-#include "platform/SocialClient.hpp"
+#include "standins/SocialClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;

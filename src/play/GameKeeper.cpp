@@ -7,8 +7,8 @@
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Input.hpp"
-#include "platform/ServiceUi.hpp"
 #include "progress/Music.hpp"
+#include "standins/ServiceUi.hpp"
 
 void GameKeeper::start() {
   continuing_ = std::move(SavedGame::continuing);

@@ -1,5 +1,6 @@
 #include "PauseUI.hpp"
 
+#include "ButtonPress.hpp"
 #include "Editor.hpp"
 #include "GlobalConsts.hpp"
 #include "MapLoader.hpp"
@@ -35,23 +36,7 @@ void PauseUI::start() {
 }
 
 void PauseUI::update() {
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) isHold = true;
-  if (gf::Input::pointerUp()) {
-    isHold = false;
-    isSelect = false;
-    gf::GameObject* hit = TouchChecker(p);
-    if (hit && hit->name() == _name) ButtonAction(_name);
-    unSelect();
-    _name = "null";
-  }
-  if (isHold && !isSelect) {
-    if (gf::GameObject* hit = TouchChecker(p)) {
-      holdeffect(hit->name());
-      _name = hit->name();
-    }
-    isSelect = true;
-  }
+  ButtonPress::update(*this);
   backKey();
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "ButtonPress.hpp"
 #include "GlobalConsts.hpp"
 #include "MapLoader.hpp"
 #include "Music.hpp"
@@ -11,8 +12,8 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
-#include "platform/ServiceSettings.hpp"
 #include "play/SavedGame.hpp"
+#include "standins/ServiceSettings.hpp"
 
 namespace {
 constexpr const char* kMusic = "music";
@@ -60,26 +61,7 @@ void Menumove::start() {
   OnStartSound();
 }
 
-void Menumove::update() {
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) isHold = true;
-  if (gf::Input::pointerUp()) {
-    isHold = false;
-    isSelect = false;
-    gf::GameObject* hit = TouchChecker(p);
-    if (hit && hit->name() == _name) ButtonAction(_name);
-    unSelect();
-    _name = "null";
-  }
-  // The button is the one under the pointer in the first held frame.
-  if (isHold && !isSelect) {
-    if (gf::GameObject* hit = TouchChecker(p)) {
-      holdeffect(hit->name());
-      _name = hit->name();
-    }
-    isSelect = true;
-  }
-}
+void Menumove::update() { ButtonPress::update(*this); }
 
 namespace {
 void show(const std::vector<gf::ObjRef>& objs, const std::vector<gf::SpriteRef>& sprites, int obj,

@@ -21,11 +21,11 @@
 #include "platform/Camera.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceUi.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
 #include "platform/UiButton.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace ui = gf::ServiceUi;
 

@@ -1,7 +1,7 @@
 #include "DS_UICrossPlatformGameServiceAuth.hpp"
 
 #include "DS_CrossPlatformGameService.hpp"
-#include "platform/GameServicesClient.hpp"
+#include "standins/GameServicesClient.hpp"
 
 void DS_UICrossPlatformGameServiceAuth::awake() {
   Refresh();

@@ -12,11 +12,11 @@
 #include "DS_IntegrationFacebook.hpp"
 #include "DS_VideoAdsAdvertisement.hpp"
 #include "platform/Engine.hpp"
-#include "platform/GameServicesClient.hpp"
 #include "platform/Script.hpp"
-#include "platform/ServiceSettings.hpp"
-#include "platform/ServiceUi.hpp"
-#include "platform/SocialClient.hpp"
+#include "standins/GameServicesClient.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
+#include "standins/SocialClient.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "Math.hpp"
 #include "ServiceTypes.hpp"
 #include "ServiceUi.hpp"
+#include "platform/Math.hpp"
 
 namespace gf::native {
 

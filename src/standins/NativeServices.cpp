@@ -10,9 +10,9 @@
 #include <map>
 #include <memory>
 
-#include "Log.hpp"
 #include "ServiceClock.hpp"
 #include "ServiceSettings.hpp"
+#include "platform/Log.hpp"
 
 namespace gf::native {
 

@@ -1,9 +1,9 @@
 // The stand-in AdMob client: timed loads, placeholder panels, events.
 #include "AdMobClient.hpp"
 
-#include "Backend.hpp"
 #include "ServiceClock.hpp"
 #include "ServiceSettings.hpp"
+#include "platform/Backend.hpp"
 
 namespace gf::admob {
 

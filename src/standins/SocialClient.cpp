@@ -8,11 +8,11 @@
 #include <random>
 #include <sstream>
 
-#include "Log.hpp"
-#include "Prefs.hpp"
 #include "ServiceClock.hpp"
 #include "ServiceSettings.hpp"
 #include "ServiceUi.hpp"
+#include "platform/Log.hpp"
+#include "platform/Prefs.hpp"
 
 using nlohmann::json;
 

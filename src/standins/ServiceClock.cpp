@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 namespace gf::ServiceClock {
 

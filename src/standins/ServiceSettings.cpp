@@ -9,9 +9,9 @@
 #include <optional>
 #include <sstream>
 
-#include "Log.hpp"
-#include "Prefs.hpp"
-#include "Resources.hpp"
+#include "platform/Log.hpp"
+#include "platform/Prefs.hpp"
+#include "platform/Resources.hpp"
 
 namespace gf::ServiceSettings {
 

@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "Log.hpp"
-#include "Prefs.hpp"
 #include "ServiceClock.hpp"
 #include "ServiceSettings.hpp"
 #include "ServiceUi.hpp"
+#include "platform/Log.hpp"
+#include "platform/Prefs.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
