@@ -1,11 +1,10 @@
 #include "Touch.hpp"
 
-#include "DS_CrossPlatformGameService.hpp"
-
 #include <cmath>
 #include <string>
 
 #include "CellScript.hpp"
+#include "DS_CrossPlatformGameService.hpp"
 #include "Editor.hpp"
 #include "Jewel.hpp"
 #include "JewelController.hpp"
@@ -73,7 +72,10 @@ void Touch::start() {
 }
 
 void Touch::update() {
-  inputStep();
+  if (keyPress_)
+    inputStepWithKeyPress();
+  else
+    inputStep();
   pausedAtEndOfFrame_ = isPause;
 }
 
@@ -300,6 +302,27 @@ void Touch::setPauseSprite(int index) {
   if (auto* sr = button->getComponent<gf::SpriteRenderer>()) sr->sprite = pausesprite[index];
 }
 
+// ---------------------------------------------------------------- keys
+
+void Touch::pressAt(gf::Vec2 world) { keyPress_ = gf::Camera::main().worldToScreen(world); }
+
+// The cursor's press stands in for the pointer for this one input step, then
+// the pointer is as the player left it: one path for taps and keys.
+void Touch::inputStepWithKeyPress() {
+  gf::InputState& in = gameObject().engine().input();
+  const gf::Vec2 pointer = in.pointer;
+  const bool down = in.pointerDown, up = in.pointerUp, held = in.pointerHeld;
+  in.pointer = *keyPress_;
+  in.pointerDown = in.pointerHeld = true;
+  in.pointerUp = false;
+  keyPress_.reset();
+  inputStep();
+  in.pointer = pointer;
+  in.pointerDown = down;
+  in.pointerUp = up;
+  in.pointerHeld = held;
+}
+
 // ---------------------------------------------------------------- hints
 
 void Touch::SupposterTimeCountdown() {
@@ -399,4 +422,6 @@ void Touch::classiclose() {
 }
 
 // The game-services glue submits only for a signed-in player.
-void Touch::submitClassicLeaderboardScore() { DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score); }
+void Touch::submitClassicLeaderboardScore() {
+  DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score);
+}

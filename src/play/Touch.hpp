@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Supporter.hpp"
@@ -63,6 +64,11 @@ class Touch : public gf::Behaviour {
   gf::Task waitnomove();
   void autoplay();
 
+  // A press on the board at a world point, made by the key and controller
+  // cursor: the next input step takes it as a new press there, through the
+  // very steps a tap takes (selection, swap rule, input lock).
+  void pressAt(gf::Vec2 world);
+
   // Classic game over (best score kept, lose screen, fail sound).
   void classiclose();
   // Leaderboard hook of the classic game over: the game-services glue submits
@@ -79,6 +85,8 @@ class Touch : public gf::Behaviour {
   void dropSelection();
   void classicNoMove();
   void setPauseSprite(int index);
-  bool classicOver_ = false;         // classiclose has run in this scene
-  bool pausedAtEndOfFrame_ = false;  // isPause as this controller left the last frame
+  bool classicOver_ = false;          // classiclose has run in this scene
+  bool pausedAtEndOfFrame_ = false;   // isPause as this controller left the last frame
+  std::optional<gf::Vec2> keyPress_;  // screen point of a cursor press for the next input step
+  void inputStepWithKeyPress();
 };
