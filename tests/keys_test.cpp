@@ -9,7 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/MapLoader.hpp"
 #include "platform/Script.hpp"
+#include "play/BoardCursor.hpp"
+#include "progress/DataLoader.hpp"
+#include "standins/ServiceUi.hpp"
+#include "support/MenuRig.hpp"
 
 namespace {
 
@@ -71,10 +76,169 @@ TEST(Keys, AWholeLevelWonWithKeysAloneOrAController) {
     }
     steps.push_back({{"wait", 8}});
     steps.push_back({{"dump", "board"}});
+    // The win screen's ring starts on "next".
+    steps.push_back({{"key", "confirm"}});
+    steps.push_back({{"wait", 1}});
+    steps.push_back({{"dump", "board"}});
     const auto d = runScript({{"start", smallBoard()}, {"steps", steps}}, "win");
-    ASSERT_EQ(d.size(), 2u);
+    ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(d[0]["types"][4][2], 9);
     EXPECT_TRUE(d[1]["flags"]["IsWin"].get<bool>());
     EXPECT_EQ(d[1]["cells_left"], 0);
+    EXPECT_EQ(d[2]["level"], 2);
   }
+}
+
+// Every screen with keys alone: the focus ring walks the buttons in their
+// natural places and confirm presses the focused one as a tap does.
+TEST(Keys, EveryScreenIsPlayedWithKeys) {
+  struct Case {
+    const char* rule;
+    Json start;
+    Json keys;          // after the screen has settled
+    const char* scene;  // where they lead
+    double timeScale;
+  };
+  const Case cases[] = {
+      {"home: down to classic, confirm starts a classic game",
+       {{"scene", "HomeScene"}},
+       Json::array({"down", "down", "confirm"}),
+       "PlayScene",
+       1.0},
+      {"home: confirm on Arcade opens the worlds",
+       {{"scene", "HomeScene"}},
+       Json::array({"down", "confirm"}),
+       "WorldSelect",
+       1.0},
+      {"worlds: the first world's map",
+       {{"scene", "WorldSelect"}},
+       Json::array({"right", "confirm"}),
+       "MapSelect",
+       1.0},
+      {"worlds: up to the back button",
+       {{"scene", "WorldSelect"}},
+       Json::array({"up", "up", "confirm"}),
+       "HomeScene",
+       1.0},
+      {"level map: the first level",
+       {{"scene", "MapSelect"}},
+       Json::array({"down", "confirm"}),
+       "PlayScene",
+       1.0},
+      {"pause: Escape, then left to menu",
+       {{"play", {{"mode", 1}, {"level", 1}}}},
+       Json::array({"back", "left", "confirm"}),
+       "MapSelect",
+       1.0},
+      {"pause: Escape, then confirm resumes",
+       {{"play", {{"mode", 1}, {"level", 1}}}},
+       Json::array({"back", "confirm"}),
+       "PlayScene",
+       1.0},
+      {"pause by the keyboard's names: Escape, then Return resumes",
+       {{"play", {{"mode", 1}, {"level", 1}}}},
+       Json::array({"Escape", "Return"}),
+       "PlayScene",
+       1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    Json steps = Json::array({{{"wait", 7}}});
+    for (const Json& k : c.keys) {
+      steps.push_back({{"key", k}});
+      steps.push_back({{"wait", 0.3}});
+    }
+    steps.push_back({{"wait", 1}});
+    steps.push_back({{"dump", "scene"}});
+    const auto d = runScript({{"start", c.start}, {"steps", steps}}, "screens");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0]["scene"], c.scene);
+    EXPECT_EQ(d[0]["time_scale"], c.timeScale);
+  }
+}
+
+TEST(Keys, AControllerPausesAndResumesTheGame) {
+  const auto d = runScript({{"start", {{"play", {{"mode", 1}, {"level", 1}}}}},
+                            {"steps", Json::array({{{"wait", 7}},
+                                                   {{"button", "back"}},
+                                                   {{"wait", 0.3}},
+                                                   {{"dump", "scene"}},
+                                                   {{"button", "a"}},
+                                                   {{"wait", 0.5}},
+                                                   {{"dump", "scene"}}})}},
+                           "pad");
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["time_scale"], 0.0);
+  EXPECT_EQ(d[1]["time_scale"], 1.0);
+}
+
+TEST(Keys, TheLevelMapTurnsItsPageWithKeys) {
+  const auto d = runScript({{"start", {{"scene", "MapSelect"}}},
+                            {"steps", Json::array({{{"wait", 2}},
+                                                   {{"key", "down"}},
+                                                   {{"key", "right"}},
+                                                   {{"wait", 1}},
+                                                   {{"dump", "prefs"}},
+                                                   {{"key", "left"}},
+                                                   {{"wait", 1}},
+                                                   {{"dump", "prefs"}}})}},
+                           "pages");
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]["values"]["WORLD1GROUPMAP"], 1);
+  EXPECT_EQ(d[1]["values"]["WORLD1GROUPMAP"], 0);
+}
+
+TEST(Keys, TheCursorShowsAtTheFirstKeyAndHidesAtThePointer) {
+  menutest::MenuRig rig;
+  DataLoader::DataPlayer.clear();
+  DataLoader::EnsureLoaded();
+  MapLoader::Mode = 1;
+  MapLoader::MapPlayer = DataLoader::DataPlayer[0];
+  rig.start("PlayScene");
+  rig.seconds(6);
+  BoardCursor* cursor = rig.component<BoardCursor>();
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_FALSE(cursor->shown());
+  const int x = cursor->x;
+  auto key = [&](gf::Key k) {
+    rig.engine.input().keyDown(k);
+    rig.step();
+    rig.engine.input().keyUp(k);
+  };
+  key(gf::Key::Right);  // shows it, does not move it
+  EXPECT_TRUE(cursor->shown());
+  EXPECT_TRUE(cursor->frame->activeSelf());
+  EXPECT_EQ(cursor->x, x);
+  key(gf::Key::Right);
+  EXPECT_EQ(cursor->x, x + 1);
+  rig.engine.input().pointerMove({10, 10});  // the mouse is used again
+  rig.step();
+  EXPECT_FALSE(cursor->shown());
+  EXPECT_FALSE(cursor->frame->activeSelf());
+}
+
+TEST(Keys, APanelTakesTheKeysUntilItCloses) {
+  menutest::MenuRig rig;
+  rig.start("HomeScene");
+  rig.seconds(4);
+  bool kept = false, dropped = false;
+  gf::ServiceUi::Panel ask;
+  ask.title = "Keep?";
+  ask.buttons.push_back({"Keep", gf::ServiceUi::Style::Positive, [&] { kept = true; }, false});
+  ask.buttons.push_back({"Drop", gf::ServiceUi::Style::Negative, [&] { dropped = true; }, false});
+  gf::ServiceUi::open(ask);
+  rig.step(2);
+  auto key = [&](gf::Key k) {
+    rig.engine.input().keyDown(k);
+    rig.step();
+    rig.engine.input().keyUp(k);
+    rig.step();
+  };
+  key(gf::Key::Down);  // shows the panel's ring; the home screen behind takes nothing
+  key(gf::Key::Right);
+  key(gf::Key::Confirm);
+  EXPECT_EQ(rig.scene(), "HomeScene");
+  EXPECT_TRUE(kept || dropped);
+  EXPECT_FALSE(kept && dropped);
+  EXPECT_EQ(gf::ServiceUi::topModal(), 0);
 }

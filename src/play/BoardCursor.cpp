@@ -21,7 +21,9 @@ bool isCell(int cx, int cy) {
 }
 }  // namespace
 
+// A game started with the keys shows the cursor from the start.
 void BoardCursor::start() {
+  shown_ = gf::Input::usingKeys();
   if (frame) frame->setActive(false);
 }
 

@@ -60,19 +60,24 @@ void SelectMapTouch::TouchProcess() {
     const float dx = p.x - previuosPosition.x;
     if (std::fabs(dx) > kDragPixels) {
       isMove = true;
-      auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
-      if (dx < 0 && GroupIndex <= kLastPage - 1) {
-        if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex + 1);
-        ButtonBotSetting(GroupIndex + 1);
-        storePage(PageKey(world), GroupIndex + 1);
-      } else if (dx > 0 && GroupIndex >= 1) {
-        if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex - 1);
-        ButtonBotSetting(GroupIndex - 1);
-        storePage(PageKey(world), GroupIndex - 1);
-      }
+      TurnPage(dx < 0 ? 1 : -1);
     }
   }
   if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_WORD_SELECT);
+}
+
+// A drag to the left shows the next page, to the right the one before (keys: right, left).
+void SelectMapTouch::TurnPage(int step) {
+  auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
+  if (step > 0 && GroupIndex <= kLastPage - 1) {
+    if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex + 1);
+    ButtonBotSetting(GroupIndex + 1);
+    storePage(PageKey(world), GroupIndex + 1);
+  } else if (step < 0 && GroupIndex >= 1) {
+    if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex - 1);
+    ButtonBotSetting(GroupIndex - 1);
+    storePage(PageKey(world), GroupIndex - 1);
+  }
 }
 
 void SelectMapTouch::ClickProcess(gf::GameObject* obj) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ContinueMark.hpp"
+#include "FocusRing.hpp"
 #include "GroupMove.hpp"
 #include "MenuKit.hpp"
 #include "SelectMapTouch.hpp"
@@ -75,4 +76,24 @@ void buildMapSelectScene() {
     touch.botButton.push_back(&dot);
   }
   touch.botButtonSprite = {gf::Sprites::get("ui/dot_off"), gf::Sprites::get("ui/dot_on")};
+
+  // Keys and controllers: the levels of the page in view, then the back
+  // button; left and right past the page's edge turn the page.
+  auto& focus = touch.gameObject().addComponent<FocusRing>();
+  focus.buttons = [pages = data.groupparent, b = gf::ObjRef(&back)] {
+    std::vector<gf::ObjRef> list;
+    const int g = SelectMapTouch::GroupIndex;
+    if (g >= 0 && g < static_cast<int>(pages.size()) && pages[g])
+      for (gf::GameObject* lv : pages[g]->children()) list.push_back(lv);
+    list.push_back(b);
+    return FocusRing::usable(list);
+  };
+  const gf::Ref<SelectMapTouch> t = &touch;
+  focus.press = [t](gf::GameObject& b) {
+    if (SelectMapTouch* st = t.get()) st->ClickProcess(&b);
+  };
+  focus.beyond = [t](gf::Key k) {
+    if (SelectMapTouch* st = t.get(); st != nullptr && (k == gf::Key::Left || k == gf::Key::Right))
+      st->TurnPage(k == gf::Key::Right ? 1 : -1);
+  };
 }
