@@ -20,11 +20,7 @@ struct SaveRig : menutest::MenuRig {
     dir = (std::filesystem::temp_directory_path() / ("gemfall_save_bench_" + std::to_string(::getpid())))
               .string();
     gf::Prefs::open(dir);
-    DataLoader::DataPlayer.clear();
-    DataLoader::EnsureLoaded();
-    MapLoader::Mode = 1;
-    MapLoader::MapPlayer = DataLoader::DataPlayer[0];
-    start("PlayScene");
+    playLevel(1);
     seconds(8);  // the board has fallen in and come to rest
   }
   ~SaveRig() {

@@ -190,11 +190,7 @@ TEST(Keys, TheLevelMapTurnsItsPageWithKeys) {
 
 TEST(Keys, TheCursorShowsAtTheFirstKeyAndHidesAtThePointer) {
   menutest::MenuRig rig;
-  DataLoader::DataPlayer.clear();
-  DataLoader::EnsureLoaded();
-  MapLoader::Mode = 1;
-  MapLoader::MapPlayer = DataLoader::DataPlayer[0];
-  rig.start("PlayScene");
+  rig.playLevel(1);
   rig.seconds(6);
   BoardCursor* cursor = rig.component<BoardCursor>();
   ASSERT_NE(cursor, nullptr);

@@ -61,6 +61,28 @@ int lastFinished(int fd, int fallback) {
   return last;
 }
 
+// Starts `loop` writing in a child, kills it after `delayUs` and gives the
+// number of the last write it reported finished (`stored` when none).
+void killWriterMidWay([[noreturn]] void (*loop)(const std::string&, int), const std::string& dir, int delayUs,
+                      int stored, int& finished) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    loop(dir, fds[1]);
+  }
+  ::close(fds[1]);
+  ::usleep(static_cast<useconds_t>(delayUs));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+  finished = lastFinished(fds[0], stored);
+  ::close(fds[0]);
+}
+
 TEST(PrefsKill, KilledWriterNeverLeavesATornValue) {
   char tmpl[] = "/tmp/gf-prefs-kill-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -72,22 +94,9 @@ TEST(PrefsKill, KilledWriterNeverLeavesATornValue) {
   int stored = 0;  // number of the value in the file (0: none yet)
   int caughtMidWrite = 0, sawInFlight = 0;
   for (int round = 0; round < kKills; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      writerLoop(dir.string(), fds[1]);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delayUs(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
-    const int finished = lastFinished(fds[0], stored);
-    ::close(fds[0]);
+    int finished = 0;
+    killWriterMidWay(writerLoop, dir.string(), delayUs(rng), stored, finished);
+    if (HasFatalFailure()) return;
 
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().filename().string().rfind("prefs.json.tmp.", 0) == 0) ++caughtMidWrite;
@@ -161,22 +170,9 @@ TEST(PrefsKill, KilledSaveWriterLeavesTheOldSaveOrTheNewOneWhole) {
   std::uniform_int_distribution<int> delayUs(0, 20000);
   int stored = 0;
   for (int round = 0; round < kKills; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      saveWriterLoop(dir.string(), fds[1]);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delayUs(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
-    const int finished = lastFinished(fds[0], stored);
-    ::close(fds[0]);
+    int finished = 0;
+    killWriterMidWay(saveWriterLoop, dir.string(), delayUs(rng), stored, finished);
+    if (HasFatalFailure()) return;
     int now = 0;
     if (fs::exists(file)) {
       SavedGame g;

@@ -255,12 +255,8 @@ namespace {
 
 struct Playing : menutest::MenuRig {
   Playing() {
-    DataLoader::DataPlayer.clear();
-    DataLoader::EnsureLoaded();
     SavedGame::remove(1);
-    MapLoader::Mode = 1;
-    MapLoader::MapPlayer = DataLoader::DataPlayer[0];
-    start("PlayScene");
+    playLevel(1);
     seconds(6);
   }
   static bool saved() { return SavedGame::load(1).has_value(); }
