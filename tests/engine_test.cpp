@@ -1,12 +1,11 @@
 // The engine's frame machinery: tasks, references, lifecycle, hit test, scenes.
-#include "platform/Engine.hpp"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
 
 namespace {
@@ -212,11 +211,11 @@ TEST(Lifecycle, AwakeBeforeAnyStartAndStartOnceBeforeUpdate) {
   e.step();
   e.step();
   const std::vector<std::string> want = {
-      "a.awake",    "a.enable",   "b.awake",     "b.enable",  // scene built, then woken
-      "a.start",    "b.start",                                // frame 1: starts
-      "a.update",   "late.awake", "late.enable", "b.update",  // frame 1: updates
-      "late.start",                                           // frame 2: the late object starts
-      "a.update",   "b.update",   "late.update"};
+      "a.awake",  "a.enable", "b.awake",  "b.enable",                  // scene built, then woken
+      "a.start",  "b.start",                                         // frame 1: starts
+      "a.update", "late.awake", "late.enable", "b.update",           // frame 1: updates
+      "late.start",                                                  // frame 2: the late object starts
+      "a.update", "b.update",  "late.update"};
   EXPECT_EQ(log, want);
 }
 

@@ -175,7 +175,7 @@ TEST(Selection, TapOnTheSelectedJewelOrOnNothingKeepsIt) {
 TEST(Selection, DroppingASelectionOnAnObstacleCellKeepsTheObstacle) {
   BoardLayout layout = still(row4("...0.1."));
   layout.cells = {"1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 14 1 1 1",
-                  "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1"};
+                "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1"};
   FlowRig rig(layout);
   gf::GameObject* cell = CellScript::Cells[3][4].get();
   ASSERT_EQ(cell->childCount(), 1u) << "the lock";

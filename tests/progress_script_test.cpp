@@ -34,8 +34,7 @@ GameRun runScript(Json script, const std::string& dataDir) {
   // interstitial and no video ad loaded, "Arcade" and the pause menu go straight on.
   std::filesystem::create_directories(dataDir);
   if (!std::filesystem::exists(dataDir + "/services.json"))
-    std::ofstream(dataDir + "/services.json")
-        << R"({"standIn": {"fail": {"admob.interstitial": true, "videoAds.fill": true}}})";
+    std::ofstream(dataDir + "/services.json") << R"({"standIn": {"fail": {"admob.interstitial": true, "videoAds.fill": true}}})";
   const std::string path = testing::TempDir() + "progress_script_" + std::to_string(::getpid()) + "_" +
                            std::to_string(n++) + ".json";
   std::ofstream(path) << script.dump();
