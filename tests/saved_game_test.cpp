@@ -301,3 +301,38 @@ TEST(SavedGame, SavedWhenThePlayerLeavesOrEveryTenSecondsAlwaysAtRest) {
     EXPECT_TRUE(SavedGame::boardAtRest(false));
   }
 }
+
+TEST(SavedGame, ClosingOrLeavingTheWindowKeepsTheGameForTheNextStart) {
+  struct Case {
+    const char* rule;
+    Json step;
+  };
+  const Case cases[] = {
+      {"the player closes the window", {{"close", true}}},
+      {"the window loses focus", {{"focus", "lost"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    const std::string dir = freshDir("close");
+    const auto first = runScript(
+        {{"start", {{"play", {{"mode", 0}}}}},
+         {"steps",
+          Json::array({{{"wait", 6}}, {{"hintmoves", 1}}, {{"wait", 3}}, c.step, {{"dump", "board"}}})}},
+        dir);
+    if (c.step.contains("focus")) {
+      ASSERT_EQ(first.size(), 1u);
+      EXPECT_TRUE(first[0]["flags"]["isPause"].get<bool>());  // paused for the player's return
+    } else {
+      EXPECT_TRUE(first.empty());  // the run stopped with the window
+    }
+    const auto next =
+        runScript({{"start", {{"scene", "HomeScene"}}},
+                   {"steps", Json::array({{{"wait", 1}}, {{"dump", "saves"}}, {{"dump", "scene"}}})}},
+                  dir);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0]["classic"], 1);
+    const Json& names = next[1]["objects"];
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Continue"), 1);  // on the classic button
+    fs::remove_all(dir);
+  }
+}

@@ -33,8 +33,9 @@ gf::TemplateRef levelTemplate() {
     gf::GameObject& star = node("star", &root, {0, -0.43f, -0.05f});
     sprite(star, "ui/level_stars_0", 1);
     label(node("label", &root, {0, 0.06f, -0.05f}), "", 0.4f);
-    gf::GameObject& again = node("Continue", &root, {0, 0.52f, -0.06f});
-    label(again, "Continue", 0.2f, kGold);
+    // "Continue" over the star row of the button whose game waits.
+    gf::GameObject& again = node("Continue", &root, {0, -0.3f, -0.08f});
+    label(again, "Continue", 0.19f, kGold);
     again.addComponent<ContinueMark>().mode = 1;
     lv.star = &star;
     lv.mapsprite = {gf::Sprites::get("ui/level"), gf::Sprites::get("ui/level_locked")};
