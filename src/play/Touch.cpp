@@ -1,10 +1,11 @@
 #include "Touch.hpp"
 
+#include "DS_CrossPlatformGameService.hpp"
+
 #include <cmath>
 #include <string>
 
 #include "CellScript.hpp"
-#include "DS_CrossPlatformGameService.hpp"
 #include "Editor.hpp"
 #include "Jewel.hpp"
 #include "JewelController.hpp"
@@ -422,6 +423,4 @@ void Touch::classiclose() {
 }
 
 // The game-services glue submits only for a signed-in player.
-void Touch::submitClassicLeaderboardScore() {
-  DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score);
-}
+void Touch::submitClassicLeaderboardScore() { DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score); }

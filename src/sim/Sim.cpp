@@ -71,8 +71,8 @@ bool boardStill(gf::Engine& e, gf::Ref<Process>& procRef) {
       const bool toX = j->X != -1 && p.x != j->X, toY = j->Y != -1 && p.y != j->Y;
       if (j->isMove || j->isProcess || j->isDestroy || j->baseY != -1 || toX || toY) {
         if (debug && gf::Time::frameCount() % 600 == 0)
-          std::fprintf(stderr, "busy jewel %d,%d move %d proc %d des %d baseY %g X %g Y %g\n", x, y,
-                       j->isMove, j->isProcess, j->isDestroy, j->baseY, j->X, j->Y);
+          std::fprintf(stderr, "busy jewel %d,%d move %d proc %d des %d baseY %g X %g Y %g\n", x, y, j->isMove,
+                       j->isProcess, j->isDestroy, j->baseY, j->X, j->Y);
         return false;
       }
     }
@@ -262,12 +262,10 @@ void printGame(const SimResult& r, bool json) {
     return;
   }
   const std::string level = r.game.level == 0 ? "classic" : std::to_string(r.game.level);
-  std::printf(
-      "level %-7s seed %-4llu %-6s score %-7lld stars %d time_left %6.1f moves %-4d frames %-6ld wall "
-      "%.3fs\n",
-      level.c_str(), static_cast<unsigned long long>(r.game.seed),
-      r.won ? "won" : (r.capped ? "capped" : "lost"), static_cast<long long>(r.score), r.stars, r.timeLeft,
-      r.moves, r.frames, r.wallSeconds);
+  std::printf("level %-7s seed %-4llu %-6s score %-7lld stars %d time_left %6.1f moves %-4d frames %-6ld wall %.3fs\n",
+              level.c_str(), static_cast<unsigned long long>(r.game.seed),
+              r.won ? "won" : (r.capped ? "capped" : "lost"), static_cast<long long>(r.score), r.stars,
+              r.timeLeft, r.moves, r.frames, r.wallSeconds);
 }
 
 void printSummary(const std::vector<SimResult>& all, bool json) {
@@ -300,11 +298,9 @@ void printSummary(const std::vector<SimResult>& all, bool json) {
       j["speed"] = wall > 0 ? gameSeconds / wall : 0;
       std::printf("%s\n", j.dump().c_str());
     } else {
-      std::printf(
-          "summary %-7s games %-3zu win_rate %.2f median_score %-7lld median_time_left %6.1f median_stars %d "
-          "speed %.0fx\n",
-          name.c_str(), games.size(), rate, median(scores), median(times), median(stars),
-          wall > 0 ? gameSeconds / wall : 0.0);
+      std::printf("summary %-7s games %-3zu win_rate %.2f median_score %-7lld median_time_left %6.1f median_stars %d speed %.0fx\n",
+                  name.c_str(), games.size(), rate, median(scores), median(times), median(stars),
+                  wall > 0 ? gameSeconds / wall : 0.0);
     }
   }
 }
@@ -361,8 +357,7 @@ std::vector<SimResult> runAll(const std::vector<SimGame>& games, const SimOption
   }
   // A worker that crashed must not pass for a shorter table.
   if (!workersOk || out.size() != games.size()) {
-    std::fprintf(stderr, "gemfall sim: a worker failed: %zu of %zu games came back\n", out.size(),
-                 games.size());
+    std::fprintf(stderr, "gemfall sim: a worker failed: %zu of %zu games came back\n", out.size(), games.size());
     simFailed() = true;
   }
   std::sort(out.begin(), out.end(), [](const SimResult& a, const SimResult& b) {
