@@ -163,11 +163,7 @@ TEST(QuickTap, APressAndReleaseInOneFrameWorksOnEveryScreen) {
 
 TEST(QuickTap, ThePauseScreensResumeTakesAFastClick) {
   MenuRig rig;
-  DataLoader::DataPlayer.clear();
-  DataLoader::EnsureLoaded();
-  MapLoader::Mode = 1;
-  MapLoader::MapPlayer = DataLoader::DataPlayer[0];
-  rig.start("PlayScene");
+  rig.playLevel(1);
   rig.seconds(6);
   rig.back();
   rig.step(2);

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "board/MapLoader.hpp"
-#include "standins/ServiceUi.hpp"
 #include "play/Menu.hpp"
 #include "play/Touch.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/Music.hpp"
+#include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
 namespace {

@@ -457,8 +457,8 @@ int Engine::randomRange(int min, int max) {
   // Rejection sampling keeps every value equally likely and the sequence the
   // same on every platform (std distributions are implementation-defined).
   const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-  const std::uint64_t limit =
-      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
+  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
+                              std::numeric_limits<std::uint64_t>::max() % range;
   std::uint64_t x = rng_();
   while (x >= limit) x = rng_();
   return static_cast<int>(min + static_cast<std::int64_t>(x % range));

@@ -6,10 +6,18 @@
 // left during its intro is paused as soon as the intro ends, if the player is
 // still away.
 //
+// It also keeps the game on disk (SavedGame): when the pause screen opens,
+// when the window goes away, when the player closes it, and every 10 s of
+// play, each time as soon as the board is at rest; a game that ends loses its
+// save. A game continued from a save starts here, paused.
+//
 // Sits on the play scene's "Keeper" object, the last object of the scene, so
 // it sees each frame after the board and its screens.
 #pragma once
 
+#include <optional>
+
+#include "SavedGame.hpp"
 #include "platform/Engine.hpp"
 
 class GameKeeper : public gf::Behaviour {
@@ -24,11 +32,25 @@ class GameKeeper : public gf::Behaviour {
   // no modal panel, the scene not being left.
   bool inPlay() const;
 
-  static constexpr double kIntro = 5.0;  // seconds from the scene start to the clock
+  static constexpr double kIntro = 5.0;       // seconds from the scene start to the clock
+  static constexpr double kSaveEvery = 10.0;  // seconds of play between saves
 
  private:
   gf::Task introEnds();
-  void openPause();
+  void openPause(bool holdMusic);
+  void continueSaved();
+  void noteSaveDue();
+  bool canSave() const;
+  void saveNow();
+
+  std::optional<SavedGame> continuing_;  // the save this scene continues, until applied
+  bool saveDue_ = false;
+  bool saveQueued_ = false;
+  bool wasPaused_ = false;
+  bool wasFrozen_ = false;        // paused with the screen up and time standing
+  bool downBeforePause_ = false;  // the board's own input lock as the pause opened
+  bool ended_ = false;            // won or lost: the save is gone
+  double playSinceSave_ = 0;      // seconds of play since the last save
 
   bool introOver_ = false;
   bool leftWhilePlaying_ = false;  // the player is away and the game is still to be paused

@@ -5,6 +5,7 @@
 #include "GlobalConsts.hpp"
 #include "MapLoader.hpp"
 #include "Menu.hpp"
+#include "SavedGame.hpp"
 #include "ServiceHooks.hpp"
 #include "Sound.hpp"
 #include "Touch.hpp"
@@ -54,6 +55,7 @@ gf::GameObject* PauseUI::TouchChecker(gf::Vec2 screen) {
 void PauseUI::ButtonAction(const std::string& name) {
   Sound::click();
   if (name == "menu") {
+    SavedGame::remove(MapLoader::Mode);  // a game left through the menu is over
     gf::Time::setTimeScale(1);
     Sound::click();
     startTask(waittodo(0, 1, 0));
@@ -70,6 +72,7 @@ void PauseUI::ButtonAction(const std::string& name) {
     resume();
     Touch::isPause = false;
   } else if (name == "restart") {
+    SavedGame::remove(MapLoader::Mode);  // the game starts over
     gf::Time::setTimeScale(1);
     Sound::click();
     startTask(waittodo(2, 5, 4));

@@ -82,7 +82,10 @@ void Touch::start() {
 }
 
 void Touch::update() {
-  inputStep();
+  if (keyPress_)
+    inputStepWithKeyPress();
+  else
+    inputStep();
   pausedAtEndOfFrame_ = isPause;
 }
 
@@ -342,6 +345,27 @@ void Touch::setPauseSprite(int index) {
   gf::GameObject* button = pausebutton.get();
   if (button == nullptr || index < 0 || index >= static_cast<int>(pausesprite.size())) return;
   if (auto* sr = button->getComponent<gf::SpriteRenderer>()) sr->sprite = pausesprite[index];
+}
+
+// ---------------------------------------------------------------- keys
+
+void Touch::pressAt(gf::Vec2 world) { keyPress_ = gf::Camera::main().worldToScreen(world); }
+
+// The cursor's press stands in for the pointer for this one input step, then
+// the pointer is as the player left it: one path for taps and keys.
+void Touch::inputStepWithKeyPress() {
+  gf::InputState& in = gameObject().engine().input();
+  const gf::Vec2 pointer = in.pointer;
+  const bool down = in.pointerDown, up = in.pointerUp, held = in.pointerHeld;
+  in.pointer = *keyPress_;
+  in.pointerDown = in.pointerHeld = true;
+  in.pointerUp = false;
+  keyPress_.reset();
+  inputStep();
+  in.pointer = pointer;
+  in.pointerDown = down;
+  in.pointerUp = up;
+  in.pointerHeld = held;
 }
 
 // ---------------------------------------------------------------- hints

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Supporter.hpp"
@@ -63,6 +64,11 @@ class Touch : public gf::Behaviour {
   gf::Task waitnomove();
   void autoplay();
 
+  // A press on the board at a world point, made by the key and controller
+  // cursor: the next input step takes it as a new press there, through the
+  // very steps a tap takes (selection, swap rule, input lock).
+  void pressAt(gf::Vec2 world);
+
   // Classic game over (best score kept, score submitted for a signed-in
   // player, lose screen, fail sound); also the end of a classic game that ran
   // out of moves. Runs once a scene.
@@ -83,9 +89,11 @@ class Touch : public gf::Behaviour {
   void setPauseSprite(int index);
   bool secondJewelReached(gf::GameObject* other) const;
   void rememberPointer();
-  bool classicOver_ = false;         // classiclose has run in this scene
-  bool pausedAtEndOfFrame_ = false;  // isPause as this controller left the last frame
-  gf::ObjRef selectMark_;            // the highlight this controller placed
-  gf::ObjRef lastHit_;               // the object under the pointer in the last frame
-  gf::Vec2 lastPointer_{-1, -1};     // the pointer position in the last frame
+  bool classicOver_ = false;          // classiclose has run in this scene
+  bool pausedAtEndOfFrame_ = false;   // isPause as this controller left the last frame
+  gf::ObjRef selectMark_;             // the highlight this controller placed
+  gf::ObjRef lastHit_;                // the object under the pointer in the last frame
+  gf::Vec2 lastPointer_{-1, -1};      // the pointer position in the last frame
+  std::optional<gf::Vec2> keyPress_;  // screen point of a cursor press for the next input step
+  void inputStepWithKeyPress();
 };

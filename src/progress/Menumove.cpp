@@ -12,6 +12,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "play/SavedGame.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
 
@@ -155,6 +156,8 @@ void Menumove::OnStartSound() {
 }
 
 void Menumove::classicmode() {
+  // A classic game left unfinished is continued ("Continue" on the button).
+  if (const auto saved = SavedGame::load(0)) return saved->continueGame();
   MapLoader::MapPlayer = ClassicRecord(1);
   MapLoader::Mode = 0;
   MapLoader::score = 0;

@@ -28,6 +28,8 @@ class WorldTouch : public gf::Behaviour {
 
   void TouchProcess();
   void ClickProcess(gf::GameObject* obj);
+  // One world on (1) or back (-1), as a drag turns it; nothing past the ends.
+  void TurnPage(int step);
   gf::GameObject* TouchChecker(gf::Vec2 screen);
   void ButtonBotSetting(int index);
   void worldsetposistion(int index);

@@ -1,6 +1,7 @@
 #include "BoardScript.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 #include "GameDumps.hpp"
@@ -8,6 +9,7 @@
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
+#include "board/Effect.hpp"
 #include "board/GlobalConsts.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
@@ -18,6 +20,7 @@
 #include "platform/Script.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
+#include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "progress/Player.hpp"
 #include "progress/Sound.hpp"
@@ -158,6 +161,12 @@ gf::Vec2 aim(Jewel& j) {
   return o.worldMatrix().apply(box ? box->offset : gf::Vec2{});
 }
 
+Touch* findTouch(gf::Engine& e) {
+  for (gf::GameObject* o : e.objects())
+    if (auto* t = o->getComponent<Touch>(); t != nullptr && o->activeInHierarchy()) return t;
+  return nullptr;
+}
+
 // Before the first frame nothing has started yet: the board is not on the scene.
 void firstFrame(Runner& r) {
   if (r.engine().time().frame == 0) r.frames(1);
@@ -174,6 +183,30 @@ void swapStep(Runner& r, const Json& v) {
   r.release(to);
 }
 
+// {"hintmoves": N}: plays N moves the game's own hint shows, each as a press
+// dragged onto the neighbour, waiting (up to 20 s each) for the hint to come.
+void hintMovesStep(Runner& r, const Json& v) {
+  if (!v.is_number_integer() || v.get<int>() < 0) throw Error("hintmoves needs a number of moves");
+  firstFrame(r);
+  for (int n = v.get<int>(); n > 0; --n) {
+    Touch* t = nullptr;
+    for (int wait = 0; wait < 20 * 60; ++wait) {
+      t = findTouch(r.engine());
+      if (t != nullptr && t->SupportObj[0] && t->SupportObj[1] && !Editor::down && !t->isMove) break;
+      t = nullptr;
+      r.frames(1);
+    }
+    if (t == nullptr) throw Error("no hint came to play");
+    Jewel* a = t->SupportObj[0]->getComponent<Jewel>();
+    Jewel* b = t->SupportObj[1]->getComponent<Jewel>();
+    if (a == nullptr || b == nullptr) throw Error("the hint is not two jewels");
+    const gf::Vec2 from = aim(*a), to = aim(*b);
+    r.press(from);
+    r.move(to);
+    r.release(to);
+  }
+}
+
 void destroyStep(Runner& r, const Json& v) {
   firstFrame(r);
   jewelAt(boardPos(v, "destroy")).Destroying();
@@ -187,4 +220,5 @@ void registerBoardScript() {
   gf::script::registerStart("board", startBoard);
   gf::script::registerStep("swap", swapStep);
   gf::script::registerStep("destroy", destroyStep);
+  gf::script::registerStep("hintmoves", hintMovesStep);
 }

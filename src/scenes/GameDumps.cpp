@@ -4,13 +4,17 @@
 //   {"dump": "progress"}  the game state the menus hand over, the loaded
 //                         records that differ from a fresh install, the
 //                         switches, and the service hooks reached so far
+//   {"dump": "saves"}     which games wait to be continued
 //   {"dump": "services"}  the stand-in services' open panels and sign-in state
 // and what the browser build's test hook returns.
 #include "GameDumps.hpp"
 
+#include <cstdio>
+
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
+#include "board/Effect.hpp"
 #include "board/Jewel.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Dumps.hpp"
@@ -18,6 +22,7 @@
 #include "platform/Prefs.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
+#include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/Music.hpp"
@@ -51,6 +56,25 @@ Json rows(F entry) {
 }
 
 Json pos(gf::Vec2 p) { return Json::array({static_cast<int>(p.x), static_cast<int>(p.y)}); }
+
+// The generator's state in a few characters: equal states, equal digests.
+std::string randomDigest(const gf::Engine& e) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : e.randomState()) h = (h ^ c) * 1099511628211ull;
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+  return buf;
+}
+
+// Which games wait to be continued.
+Json dumpSaves(gf::Engine&) {
+  Json j;
+  for (int mode : {1, 0}) {
+    const auto g = SavedGame::load(mode);
+    j[mode == 1 ? "level" : "classic"] = g ? Json(g->level) : Json();
+  }
+  return j;
+}
 
 Touch* findTouch(gf::Engine& e) {
   for (gf::GameObject* o : e.objects())
@@ -110,6 +134,14 @@ Json dumpBoard(gf::Engine& e) {
   const Jewel* sj = star ? star->getComponent<Jewel>() : nullptr;
   j["starwin_pos"] = sj ? pos(sj->PosMap) : Json();
   j["scorebar"] = Menu::scorebar;
+  j["stage"] = MapLoader::MapPlayer ? Json(MapLoader::MapPlayer->Level) : Json();
+  j["counters"] = {{"set_count", Effect::SetCount}, {"bonus_lighting", Effect::bonusLighting}};
+  j["cleared"] = rows([](int x, int y) {
+    gf::GameObject* o = CellScript::Cells[x][y].get();
+    const Cell* c = o ? o->getComponent<Cell>() : nullptr;
+    return c ? Json(c->isEmpty) : Json();
+  });
+  j["random"] = randomDigest(e);
   j["time_scale"] = e.time().timeScale;
   // Where the board object stands (it slides in to -2.87).
   const gf::GameObject* board = e.find("Board");
@@ -192,4 +224,5 @@ void registerGameDumps() {
   gf::dumps::add("prefs", dumpPrefs);
   gf::dumps::add("progress", dumpProgress);
   gf::dumps::add("services", dumpServices);
+  gf::dumps::add("saves", dumpSaves);
 }

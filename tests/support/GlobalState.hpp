@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "GameStatics.hpp"
-#include "platform/AdMobClient.hpp"
-#include "platform/GameServicesClient.hpp"
+#include "play/SavedGame.hpp"
+#include "standins/AdMobClient.hpp"
+#include "standins/GameServicesClient.hpp"
 #include "platform/Log.hpp"
-#include "platform/NativeServices.hpp"
+#include "standins/NativeServices.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceSettings.hpp"
-#include "platform/ServiceUi.hpp"
-#include "platform/SocialClient.hpp"
-#include "platform/VideoAdsClient.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
+#include "standins/SocialClient.hpp"
+#include "standins/VideoAdsClient.hpp"
 
 namespace testsupport {
 
@@ -31,6 +32,10 @@ inline void restoreFreshProcessState() {
   gf::ServiceClock::clear();
   resetGameStatics();
   gf::Prefs::close();
+  // Games kept in memory (there is no data directory now) end with the process.
+  SavedGame::continuing.reset();
+  SavedGame::remove(0);
+  SavedGame::remove(1);
   gf::ServiceUi::closeAll();
   // The stand-in service clients start over, as in a new run of the game.
   gf::ServiceSettings::reload();

@@ -577,6 +577,19 @@ def misc_fx():
         sparkle(svg, x, y, 4.5, "#ffffff")
     save("fx/select", svg)
 
+    # Key and controller cursor (board cell) and focus ring (buttons, scaled to
+    # the button): four cyan corner brackets with a white core, unlike the gold
+    # selection, so a selected jewel under the cursor shows both.
+    svg = Svg(CELL_W, CELL_H)
+    arm = 15
+    for (x, y, dx, dy) in ((3, 3, 1, 1), (CELL_W - 3, 3, -1, 1), (3, CELL_H - 3, 1, -1),
+                           (CELL_W - 3, CELL_H - 3, -1, -1)):
+        d = f"M{x + dx * arm} {y} H{x} V{y + dy * arm}"
+        svg.path(d, stroke=UI_DARK, sw=6.5, opacity=0.55)
+        svg.path(d, stroke="#4de1ff", sw=4.2)
+        svg.path(d, stroke="#ffffff", sw=1.4)
+    save("fx/cursor", svg)
+
 
 POPUP_COLOURS = ["#ffe14d", "#ffd23f", "#ffc02e", "#ffa928", "#ff9026", "#ff7a2e", "#ff6440", "#ff4f5e",
                  "#ff4f8b", "#f24fb4", "#d64fe0", "#b05cff", "#8d6bff"]
