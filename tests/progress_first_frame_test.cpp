@@ -8,7 +8,10 @@
 
 #include "board/MapLoader.hpp"
 #include "platform/Engine.hpp"
+#include "play/Menu.hpp"
+#include "play/WinUI.hpp"
 #include "support/MenuRig.hpp"
+#include "support/PlayInputRig.hpp"
 #include "support/PlaySceneFixture.hpp"
 
 namespace {
@@ -89,6 +92,43 @@ TEST(FirstFrame, TheWorldScreenAndTheLevelMapShowTheirStateAtOnce) {
   rig.step(2);
   rig.engine.setFrameHook({});
   EXPECT_EQ(buttons, 99) << "the level map's first frame shows its buttons";
+}
+
+// The same for a screen shown during a frame: the win screen raised by the
+// board in the middle of a frame shows its final score and stars in the first
+// frame it is drawn, not empty labels.
+class WinsInAnUpdate : public gf::Behaviour {
+ public:
+  void update() override {
+    if (done_) return;
+    done_ = true;
+    if (gf::GameObject* top = gf::Engine::current().find("top")) top->getComponent<Menu>()->Win();
+  }
+
+ private:
+  bool done_ = false;
+};
+
+TEST(FirstFrame, AResultScreenShownDuringAFrameIsDrawnSetUp) {
+  playtest::PlayInput f;
+  f.startBoard({}, playtest::quiet());
+  f.seconds(1);
+  MapLoader::score = 42000;
+  std::string shownScore = "(not drawn)";
+  std::vector<std::string> drawnUnstarted;
+  f.engine.setFrameHook([&] {
+    gf::GameObject* win = f.engine.find("WinUI");
+    if (win == nullptr || shownScore != "(not drawn)") return;
+    drawnUnstarted = unstarted(f.engine);
+    const WinUI* ui = win->getComponent<WinUI>();
+    shownScore = ui != nullptr && !ui->text.empty() && ui->text[0] ? ui->text[0]->text : "(no label)";
+  });
+  f.engine.createObject("Winner").addComponent<WinsInAnUpdate>();
+  f.step(3);
+  f.engine.setFrameHook({});
+  EXPECT_EQ(drawnUnstarted, std::vector<std::string>{});
+  EXPECT_EQ(shownScore, std::to_string(42000 + static_cast<std::int64_t>(MapLoader::time) * 500))
+      << "the final score with its time bonus, from the first frame";
 }
 
 }  // namespace

@@ -419,11 +419,12 @@ bool Engine::step() {
     const std::string next = *pendingScene_;
     pendingScene_.reset();
     startScene(next);
-    // The new scene is drawn in this very frame: its behaviours start first,
-    // so no frame ever shows a screen before its start has set it up (a world
-    // drawn locked, a level map without buttons).
-    runStarts();
   }
+  // What is drawn in this frame has started: a scene loaded just now, and an
+  // object made or shown during the frame, start before the frame is drawn, so
+  // no frame ever shows a screen before its start has set it up (a world drawn
+  // locked, a level map without buttons, a pause screen in its other layout).
+  runStarts();
   if (frameHook_) frameHook_();
   // 10. render
   if (backend_ != nullptr) backend_->render(*this);
