@@ -219,6 +219,8 @@ void Runner::frameWith(Vec2 world, bool down, bool up, bool held) {
   in.pointerDown = down;
   in.pointerUp = up;
   in.pointerHeld = held;
+  // A tap or a drag is pointer use, as a player's: it hides the key cursor.
+  if (down || up) in.lastDevice = Device::Pointer;
   engine_.step();
 }
 
