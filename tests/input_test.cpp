@@ -8,6 +8,7 @@
 #include "board/MapLoader.hpp"
 #include "play/Touch.hpp"
 #include "progress/DataLoader.hpp"
+#include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
 namespace {
@@ -146,7 +147,7 @@ TEST(QuickTap, APressAndReleaseInOneFrameWorksOnEveryScreen) {
   const Case cases[] = {
       {"WorldSelect", "World1", "MapSelect"},
       {"HomeScene", "classic", "PlayScene"},
-      {"HomeScene", "Arcade", "WorldSelect"},  // last: its interstitial stays up in this process
+      {"HomeScene", "Arcade", "WorldSelect"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.button);
@@ -158,6 +159,7 @@ TEST(QuickTap, APressAndReleaseInOneFrameWorksOnEveryScreen) {
     rig.engine.input().pointerRelease(p);
     rig.step(3);
     EXPECT_EQ(rig.scene(), c.leadsTo);
+    gf::ServiceUi::closeAll();  // the interstitial "Arcade" opened must not hold later tests' screens
   }
 }
 
