@@ -149,7 +149,9 @@ std::uint64_t SavedGame::digestOfMap(const std::string& name) {
 }
 
 bool SavedGame::boardAtRest(bool busy) {
-  if (busy || Process::DropTimer > 0 || Process::showstar) return false;
+  // Bonus time and classic progress still being counted in belong to the
+  // board's moment too.
+  if (busy || Process::DropTimer > 0 || Process::showstar || Menu::stepsRunning > 0) return false;
   if (gf::GameObject* screen = gf::find("Screen"))
     if (auto* p = screen->getComponent<Process>(); p != nullptr && (!p->enabled() || !p->isdroped))
       return false;
