@@ -96,9 +96,9 @@ TEST_F(HomeServices, SignInStripFollowsTheSignInState) {
   rig.tap(*connect);
   rig.seconds(0.3);  // signed in; the picture is still on its way
   EXPECT_EQ(caption(), "Sing Out");
-  EXPECT_EQ(auth->m_userName->text, "Gemfall Player");
-  EXPECT_EQ(auth->m_userAlias->text, "gemfall_player");
-  EXPECT_EQ(auth->m_userId->text, "g0000000000000000001");
+  EXPECT_EQ(auth->m_userName->text, "Local profile");
+  EXPECT_EQ(auth->m_userAlias->text, "this device only");
+  EXPECT_EQ(auth->m_userId->text, "local-1");
   EXPECT_TRUE(auth->m_userAvatarLoader->activeSelf());
   rig.seconds(0.3);
   EXPECT_FALSE(auth->m_userAvatarLoader->activeSelf());

@@ -1,11 +1,10 @@
 #include "Touch.hpp"
 
-#include "DS_CrossPlatformGameService.hpp"
-
 #include <cmath>
 #include <string>
 
 #include "CellScript.hpp"
+#include "DS_CrossPlatformGameService.hpp"
 #include "Editor.hpp"
 #include "Jewel.hpp"
 #include "JewelController.hpp"
@@ -361,11 +360,12 @@ void Touch::Supposter() {
 // Classic mode ends when no move is left. The clock flag stays on (the next
 // classic game starts its clock at once), so this must not run again on later
 // frames: the level is marked lost first and Supposter stops searching.
+// A game that ends this way is a finished game like any other: it goes
+// through the classic game over, so the best score is kept and the score
+// reaches the leaderboard of a signed-in player.
 void Touch::classicNoMove() {
   Menu::IsLose = true;
-  if (LoseUI) LoseUI->setActive(true);
-  if (PlayingUI) PlayingUI->setActive(false);
-  Sound::fail();
+  classiclose();
 }
 
 void Touch::removeSupportEffect(std::array<gf::ObjRef, 2>& pair) {
@@ -423,4 +423,6 @@ void Touch::classiclose() {
 }
 
 // The game-services glue submits only for a signed-in player.
-void Touch::submitClassicLeaderboardScore() { DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score); }
+void Touch::submitClassicLeaderboardScore() {
+  DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score);
+}

@@ -69,10 +69,12 @@ class Touch : public gf::Behaviour {
   // very steps a tap takes (selection, swap rule, input lock).
   void pressAt(gf::Vec2 world);
 
-  // Classic game over (best score kept, lose screen, fail sound).
+  // Classic game over (best score kept, score submitted for a signed-in
+  // player, lose screen, fail sound); also the end of a classic game that ran
+  // out of moves. Runs once a scene.
   void classiclose();
-  // Leaderboard hook of the classic game over: the game-services glue submits
-  // the score here. Does nothing until that glue exists.
+  // Leaderboard call of the classic game over: the game-services glue of the
+  // scene submits the score when the player is signed in.
   void submitClassicLeaderboardScore();
 
  private:

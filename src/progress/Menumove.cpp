@@ -14,6 +14,7 @@
 #include "platform/Prefs.hpp"
 #include "play/SavedGame.hpp"
 #include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace {
 constexpr const char* kMusic = "music";
@@ -111,7 +112,9 @@ void Menumove::ButtonAction(const std::string& buttonname) {
     ServiceHooks::facebookGameRequest();
   } else if (buttonname == "rate") {
     Sound::click();
-    gf::Application::openUrl(gf::ServiceSettings::text("store.android", rateUrl));
+    // Only the game's own store page, from the settings; until the game has
+    // one, a short notice says so instead of sending the player elsewhere.
+    gf::ServiceUi::openGamePage(gf::ServiceSettings::text("store.android", rateUrl));
   }
 }
 

@@ -3,7 +3,6 @@
 
 #include "ServiceClock.hpp"
 #include "ServiceSettings.hpp"
-#include "platform/Backend.hpp"
 
 namespace gf::admob {
 
@@ -20,11 +19,11 @@ std::string failureText(const char* failSwitch) {
   return std::string("No fill: the stand-in ad client was told to fail (\"") + failSwitch + "\")";
 }
 
-// "Visit advertiser": the page an ad links to, through the browser (web links only).
-void visitAdvertiser() {
-  const std::string url = ServiceSettings::text("standIn.advertiserUrl");
-  if (!url.empty()) Application::openUrl(url);
-}
+// "Visit advertiser": the page an ad links to, through the browser (web links
+// only). A stand-in ad has no advertiser but the game itself, so only a page
+// configured in the settings opens; without one the player is told there is
+// no page yet. True when the page opened (the player left the game for it).
+bool visitAdvertiser() { return ServiceUi::openGamePage(ServiceSettings::text("standIn.advertiserUrl")); }
 
 template <class Events>
 void fire(const std::shared_ptr<Events>& ev, std::function<void()> Events::*slot) {
@@ -123,8 +122,7 @@ void openAdvertiserPage(const std::shared_ptr<Events>& ev) {
   p.message = "Stand-in for the page an ad opens; nothing was loaded from the network.";
   p.buttons.push_back({"Visit advertiser", ServiceUi::Style::Neutral,
                        [ev] {
-                         fire(ev, &Events::onAdLeavingApplication);
-                         visitAdvertiser();
+                         if (visitAdvertiser()) fire(ev, &Events::onAdLeavingApplication);
                        },
                        true});
   p.buttons.push_back(
@@ -228,8 +226,7 @@ void InterstitialAd::show() {
   p.message = "Interstitial ad. A stand-in for the AdMob client: nothing is loaded from the network.";
   p.buttons.push_back({"Visit advertiser", ServiceUi::Style::Neutral,
                        [ev] {
-                         fire(ev, &Events::onAdLeavingApplication);
-                         visitAdvertiser();
+                         if (visitAdvertiser()) fire(ev, &Events::onAdLeavingApplication);
                        },
                        true});
   p.buttons.push_back({"Close", ServiceUi::Style::Positive, [ev] { fire(ev, &Events::onAdClosed); }});

@@ -24,7 +24,10 @@ namespace gf::games {
 
 namespace {
 
+// One profile's best on a leaderboard of this device.
 struct BoardScore {
+  std::string player;  // profile id
+  std::string name;    // its name when the score was made
   std::int64_t value = 0;
   std::string date;
 };
@@ -38,7 +41,7 @@ struct State {
   bool loaded = false;
   std::string dir;  // <data dir>/games, empty: memory only
   bool signedIn = false;
-  std::map<std::string, BoardScore> scores;
+  std::map<std::string, std::vector<BoardScore>> scores;  // per leaderboard, each profile's best
   std::map<std::string, Progress> progress;
   std::map<std::string, std::vector<std::uint8_t>> memorySaves;  // without a data directory
   std::map<int, std::function<void()>> playerUpdated;
@@ -72,6 +75,28 @@ std::string nowText() {
 std::string stateFile(const State& s) { return s.dir + "/state.json"; }
 std::string savesDir(const State& s) { return s.dir + "/saves"; }
 
+std::string profileId() { return ServiceSettings::text("gameServices.profile.id", "local-player"); }
+std::string profileName() {
+  return ServiceSettings::text("gameServices.profile.displayName", "Local profile");
+}
+
+void readBoard(State& s, const std::string& id, const json& b) {
+  if (!b.is_object()) return;
+  std::vector<BoardScore>& list = s.scores[id];
+  if (auto it = b.find("scores"); it != b.end() && it->is_array()) {
+    for (const auto& e : *it)
+      if (e.is_object() && e.contains("value") && e["value"].is_number_integer() && e.contains("player") &&
+          e["player"].is_string())
+        list.push_back({e["player"].get<std::string>(), e.value("name", e["player"].get<std::string>()),
+                        e["value"].get<std::int64_t>(), e.value("date", "")});
+    return;
+  }
+  // A state written before the leaderboard kept a list: its one best is the
+  // local profile's.
+  if (b.contains("value") && b["value"].is_number_integer())
+    list.push_back({profileId(), profileName(), b["value"].get<std::int64_t>(), b.value("date", "")});
+}
+
 void readState(State& s) {
   std::ifstream in(stateFile(s), std::ios::binary);
   if (!in) return;
@@ -87,9 +112,7 @@ void readState(State& s) {
   }
   s.signedIn = j.value("signedIn", false);
   if (auto it = j.find("leaderboards"); it != j.end() && it->is_object())
-    for (auto b = it->begin(); b != it->end(); ++b)
-      if (b->is_object() && b->contains("value") && (*b)["value"].is_number_integer())
-        s.scores[b.key()] = {(*b)["value"].get<std::int64_t>(), b->value("date", "")};
+    for (auto b = it->begin(); b != it->end(); ++b) readBoard(s, b.key(), *b);
   if (auto it = j.find("achievements"); it != j.end() && it->is_object())
     for (auto a = it->begin(); a != it->end(); ++a)
       if (a->is_object()) s.progress[a.key()] = {a->value("unlocked", false), a->value("steps", 0)};
@@ -116,7 +139,20 @@ void writeState(const State& s) {
   json j;
   j["signedIn"] = s.signedIn;
   j["leaderboards"] = json::object();
-  for (const auto& [id, b] : s.scores) j["leaderboards"][id] = {{"value", b.value}, {"date", b.date}};
+  for (const auto& [id, list] : s.scores) {
+    json b = json::object();
+    json all = json::array();
+    for (const BoardScore& e : list) {
+      all.push_back({{"player", e.player}, {"name", e.name}, {"value", e.value}, {"date", e.date}});
+      // The profile's own best stays where earlier versions read it.
+      if (e.player == profileId()) {
+        b["value"] = e.value;
+        b["date"] = e.date;
+      }
+    }
+    b["scores"] = std::move(all);
+    j["leaderboards"][id] = std::move(b);
+  }
   j["achievements"] = json::object();
   for (const auto& [id, p] : s.progress)
     j["achievements"][id] = {{"unlocked", p.unlocked}, {"steps", p.steps}};
@@ -192,7 +228,41 @@ std::optional<Achievement> achievement(const std::string& id) {
   return std::nullopt;
 }
 
-std::string alias() { return ServiceSettings::text("gameServices.profile.alias", "player"); }
+// The stand-in has no online account: whatever the profile is called, the
+// line under its name on screen says it lives on this device only.
+constexpr const char* kLocalAlias = "this device only";
+
+// ---- the local leaderboards: each profile's best, a rank is its place among them
+
+BoardScore* ownScore(State& s, const std::string& board) {
+  auto it = s.scores.find(board);
+  if (it == s.scores.end()) return nullptr;
+  for (BoardScore& e : it->second)
+    if (e.player == profileId()) return &e;
+  return nullptr;
+}
+
+// 1 + the profiles with a better best; equal bests share a place.
+std::int64_t rankOf(const State& s, const std::string& board, std::int64_t value) {
+  std::int64_t better = 0;
+  if (auto it = s.scores.find(board); it != s.scores.end())
+    for (const BoardScore& e : it->second)
+      if (e.value > value) ++better;
+  return better + 1;
+}
+
+// "1. name: value" lines, best first.
+std::vector<std::string> rankedLines(const State& s, const std::string& board) {
+  auto it = s.scores.find(board);
+  if (it == s.scores.end() || it->second.empty()) return {"no score yet"};
+  std::vector<BoardScore> list = it->second;
+  std::stable_sort(list.begin(), list.end(),
+                   [](const BoardScore& a, const BoardScore& b) { return a.value > b.value; });
+  std::vector<std::string> out;
+  for (const BoardScore& e : list)
+    out.push_back(std::to_string(rankOf(s, board, e.value)) + ". " + e.name + ": " + std::to_string(e.value));
+  return out;
+}
 
 // ---- panels
 
@@ -207,13 +277,6 @@ void openList(const std::string& title, std::vector<std::string> lines, Done clo
                        }});
   p.backLabel = "Close";
   ServiceUi::open(std::move(p));
-}
-
-std::string scoreLine(const LeaderboardInfo& b) {
-  const State& s = st();
-  auto it = s.scores.find(b.id);
-  if (it == s.scores.end()) return b.title + ": no score yet";
-  return b.title + ": " + std::to_string(it->second.value) + " (" + alias() + ", rank 1)";
 }
 
 // Checks shared by every call that needs the player: the failure switch, then sign-in.
@@ -270,8 +333,7 @@ bool signedIn() { return st().signedIn; }
 
 PlayerInfo player() {
   if (!st().signedIn) return {};
-  return {ServiceSettings::text("gameServices.profile.id", "local-player"), alias(),
-          ServiceSettings::text("gameServices.profile.displayName", "Player")};
+  return {profileId(), kLocalAlias, profileName()};
 }
 
 void signIn(Done done) {
@@ -400,7 +462,10 @@ void showLeaderboards(Done closed) {
     return;
   }
   std::vector<std::string> lines;
-  for (const auto& b : leaderboards()) lines.push_back(scoreLine(b));
+  for (const auto& b : leaderboards()) {
+    lines.push_back(b.title);
+    for (auto& l : rankedLines(st(), b.id)) lines.push_back(std::move(l));
+  }
   if (lines.empty()) lines.push_back("No leaderboards");
   openList("Leaderboards", std::move(lines), std::move(closed));
 }
@@ -418,7 +483,9 @@ void showLeaderboard(const std::string& id, TimeSpan span, Done closed) {
   const char* spanText = span == TimeSpan::Daily    ? "Today"
                          : span == TimeSpan::Weekly ? "This week"
                                                     : "All time";
-  openList(b->title, {std::string(spanText), scoreLine(*b)}, std::move(closed));
+  std::vector<std::string> lines{spanText};
+  for (auto& l : rankedLines(st(), b->id)) lines.push_back(std::move(l));
+  openList(b->title, std::move(lines), std::move(closed));
 }
 
 void loadLeaderboardsMetadata(
@@ -439,11 +506,11 @@ void loadCurrentPlayerScore(const std::string& id, TimeSpan, Collection,
   if (!err && !leaderboard(id)) err = unknownLeaderboard(id);
   std::optional<Score> score;
   if (!err) {
-    auto it = st().scores.find(id);
-    if (it == st().scores.end())
+    const BoardScore* own = ownScore(st(), id);
+    if (own == nullptr)
       err = ServiceError{"NoScore", "the player has no score on the leaderboard " + id + " yet"};
     else
-      score = Score{it->second.value, 1, 0, it->second.date};
+      score = Score{own->value, rankOf(st(), id, own->value), 0, own->date};
   }
   later([done, score, err] {
     if (done) done(score, err);
@@ -455,8 +522,11 @@ void submitScore(const std::string& id, std::int64_t score, std::int64_t, Done d
   if (!err && !leaderboard(id)) err = unknownLeaderboard(id);
   if (!err) {
     State& s = st();
-    auto it = s.scores.find(id);
-    if (it == s.scores.end() || it->second.value < score) s.scores[id] = {score, nowText()};
+    BoardScore* own = ownScore(s, id);
+    if (own == nullptr)
+      s.scores[id].push_back({profileId(), profileName(), score, nowText()});
+    else if (own->value < score)
+      *own = {profileId(), profileName(), score, nowText()};
     writeState(s);
   }
   later([done, err] {

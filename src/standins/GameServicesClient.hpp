@@ -1,7 +1,9 @@
 // Stand-in for the platform game services (sign-in, leaderboards,
-// achievements, saved games). The player is a local profile from the
-// settings ("gameServices.profile"); sign-in state, leaderboard scores and
-// achievement progress are kept in <data dir>/games/*.json, saved games are
+// achievements, saved games). There is no online account: the player is a
+// local profile of this device ("gameServices.profile"), and its alias, shown
+// under its name on screen, says so ("this device only"). Each leaderboard keeps the best of every profile that played on
+// this device, and a rank is the place among them. Sign-in state, leaderboard
+// scores and achievement progress are kept in <data dir>/games/*.json, saved games are
 // files in <data dir>/games/saves/. Without a data directory everything lives
 // in memory. The leaderboard and achievement views are panels the player
 // closes. Every answer arrives "standIn.callDelaySeconds" later through the
@@ -69,7 +71,7 @@ void reload();
 // ---- sign-in
 SignInState state();
 bool signedIn();
-// The local profile; empty fields while signed out.
+// The local profile (alias "this device only"); empty fields while signed out.
 PlayerInfo player();
 void signIn(Done done);
 void signOut(Done done);

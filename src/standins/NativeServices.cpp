@@ -99,8 +99,14 @@ void pickDate(Date initial, std::function<void(const std::optional<Date>&, const
 }
 
 void requestStoreReview() {
-  Log::line("stand-in native services: would show the store review prompt for " +
-            ServiceSettings::text("store.android"));
+  const std::string page = ServiceSettings::text("store.android");
+  if (page.empty()) {
+    // A review needs the game's store page; there is none to review on yet.
+    Log::line("stand-in native services: no store review prompt: the game has no store page yet");
+    ServiceUi::notice(ServiceUi::kNoStorePage, "The game has no store page to review it on yet.");
+    return;
+  }
+  Log::line("stand-in native services: would show the store review prompt for " + page);
 }
 
 // ---------------------------------------------------------------- preloader
@@ -159,27 +165,41 @@ std::string describe(const ShareItems& items) {
 }
 }  // namespace
 
-void share(ShareTarget target, const ShareItems& items, std::function<void(const ServiceResult&)> done) {
-  Log::line(std::string("stand-in native services: would share through ") + toString(target) + ": " +
-            describe(items));
-  const ServiceResult r =
-      ServiceSettings::fails("native.share") ? ServiceResult(standInFailure("native.share")) : std::nullopt;
-  later(callDelay(), [done, r] {
-    if (done) done(r);
+namespace {
+// Nothing leaves this device here: instead of a share sheet or a mail
+// composer that would pretend to send, the player is told it is not
+// available offline, and the caller hears so once the notice is closed.
+void notAvailable(const std::string& what, const std::string& message, const std::string& errorText,
+                  std::function<void(const ServiceResult&)> done) {
+  if (ServiceSettings::fails("native.share")) {
+    later(callDelay(), [done] {
+      if (done) done(standInFailure("native.share"));
+    });
+    return;
+  }
+  Log::line("stand-in native services: " + what + " (not available offline)");
+  ServiceUi::notice("Not available offline", message, [done, errorText] {
+    later(callDelay(), [done, errorText] {
+      if (done) done(ServiceError{"NotAvailable", errorText});
+    });
   });
+}
+}  // namespace
+
+void share(ShareTarget target, const ShareItems& items, std::function<void(const ServiceResult&)> done) {
+  notAvailable(
+      std::string("nothing shared through ") + toString(target) + ": " + describe(items),
+      std::string("Sharing through ") + toString(target) + " is not available offline: nothing was shared.",
+      "sharing is not available offline", std::move(done));
 }
 
 void sendMail(const std::string& subject, const ShareItems& items, const std::vector<std::string>& recipients,
               std::function<void(const ServiceResult&)> done) {
   std::string to;
   for (const auto& r : recipients) to += (to.empty() ? "" : ", ") + r;
-  Log::line("stand-in native services: would send an e-mail to " + to + ", subject \"" + subject +
-            "\": " + describe(items));
-  const ServiceResult r =
-      ServiceSettings::fails("native.share") ? ServiceResult(standInFailure("native.share")) : std::nullopt;
-  later(callDelay(), [done, r] {
-    if (done) done(r);
-  });
+  notAvailable("no e-mail sent to " + to + ", subject \"" + subject + "\": " + describe(items),
+               "Sending e-mail is not available offline: nothing was sent.",
+               "e-mail is not available offline", std::move(done));
 }
 
 // ---------------------------------------------------------------- camera and gallery

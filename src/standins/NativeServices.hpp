@@ -1,8 +1,10 @@
 // Stand-in for the cross-platform native-services package: dialogs with
 // positive, negative, neutral and destructive buttons, the date picker and the
-// preloader are real in-game panels; the store review prompt and the sharing
-// clients (system sheet, apps, e-mail) write what they would do to the log
-// and report success (or fail with "native.share"); the camera and the
+// preloader are real in-game panels; the store review prompt writes what it
+// would do to the log (a notice where the game has no store page yet); the
+// sharing clients (system sheet, apps, e-mail) cannot reach anyone offline:
+// a notice tells the player so and they report "NotAvailable" once it is
+// closed (or fail with "native.share"); the camera and the
 // gallery are not available here and report "not supported on this device"
 // through their failure paths. The package's ads client is here too: per ad
 // platform, with the same placeholder panels as the other stand-in ads.

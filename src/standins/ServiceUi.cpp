@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/Backend.hpp"
+
 namespace gf::ServiceUi {
 
 namespace {
@@ -104,6 +106,24 @@ void closeAll() {
   if (entries().empty()) return;
   entries().clear();
   ++g_revision;
+}
+
+PanelId notice(std::string title, std::string message, std::function<void()> closed) {
+  Panel p;
+  p.kind = Kind::Dialog;
+  p.title = std::move(title);
+  p.message = std::move(message);
+  p.buttons.push_back({"Okay", Style::Positive, std::move(closed)});
+  p.backLabel = "Okay";
+  return open(std::move(p));
+}
+
+bool openGamePage(const std::string& url) {
+  if (url.empty()) {
+    notice(kNoStorePage, "The game has no page of its own to open yet.");
+    return false;
+  }
+  return Application::openUrl(url);
 }
 
 }  // namespace gf::ServiceUi

@@ -66,4 +66,16 @@ PanelId findByTitle(std::string_view title);
 std::uint64_t revision();
 void closeAll();
 
+// A short dialog with one "Okay" button (the back key presses it too);
+// `closed` runs when the player has read it.
+PanelId notice(std::string title, std::string message, std::function<void()> closed = {});
+
+// The title of the notice a link shows where the game has no page of its own.
+inline constexpr const char* kNoStorePage = "No store page yet";
+// Opens a page of the game (a store page, an advertiser's page) in the
+// browser. Where none is configured (`url` empty) a short notice says so
+// instead: the player is never sent to a page that is not this game's.
+// True when the browser was asked to open the page.
+bool openGamePage(const std::string& url);
+
 }  // namespace gf::ServiceUi

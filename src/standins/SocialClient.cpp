@@ -1,5 +1,6 @@
-// The stand-in social-network SDK: a local profile, overlay panels for login,
-// sharing and game requests, and a friends list from a local file.
+// The stand-in social-network SDK: a local profile, an overlay panel for
+// login, "not available offline" for sharing and game requests, and a friends
+// list from a local file.
 #include "SocialClient.hpp"
 
 #include <algorithm>
@@ -26,8 +27,6 @@ struct State {
   std::function<void(bool)> onHide;
   std::optional<AccessToken> token;
   int activations = 0;
-  int requests = 0;
-  int posts = 0;
   ServiceUi::PanelId overlay = 0;
 };
 
@@ -84,6 +83,22 @@ void openOverlay(const std::string& title, const std::string& message, std::vect
   hideGame(false);
 }
 
+// What cannot reach the network from here: the overlay tells the player, and
+// once it is closed the answer is that error, with the error as its raw result.
+template <class Result>
+void notAvailableOverlay(const std::string& message, const std::string& error,
+                         std::function<void(const Result&)> done) {
+  openOverlay("Not available offline", message,
+              {{"Okay", ServiceUi::Style::Positive,
+                [done, error] {
+                  Result r;
+                  r.error = error;
+                  r.rawResult = json{{"error", error}}.dump();
+                  if (done) done(r);
+                }}},
+              "Okay");
+}
+
 std::string readFriendsFile() {
   if (Prefs::dataDir().empty()) return R"({"data":[]})";
   const std::string path =
@@ -93,15 +108,6 @@ std::string readFriendsFile() {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-std::vector<std::string> friendIds() {
-  std::vector<std::string> out;
-  json j = json::parse(readFriendsFile(), nullptr, false);
-  if (!j.is_object() || !j.contains("data") || !j["data"].is_array()) return out;
-  for (const auto& f : j["data"])
-    if (f.is_object() && f.contains("id") && f["id"].is_string()) out.push_back(f["id"].get<std::string>());
-  return out;
 }
 
 }  // namespace
@@ -152,23 +158,24 @@ void logInWithReadPermissions(const std::vector<std::string>& permissions,
   }
   std::string asked;
   for (const auto& p : permissions) asked += (asked.empty() ? "" : ", ") + p;
-  openOverlay("Log in",
-              "Gemfall asks for: " + asked + ".\nStand-in: the local profile " + profileName() + ".",
-              {{"Continue as " + profileName(), ServiceUi::Style::Positive,
-                [done, permissions] {
-                  st().token = AccessToken{profileId(), permissions, newTokenString()};
-                  LoginResult r;
-                  r.rawResult = json{{"user_id", st().token->userId},
-                                     {"granted_permissions", permissions},
-                                     {"access_token", st().token->tokenString}}
-                                    .dump();
-                  if (done) done(r);
-                }},
-               {"Cancel", ServiceUi::Style::Negative,
-                [done] {
-                  if (done) done({true, "cancelled by the player", json{{"cancelled", true}}.dump()});
-                }}},
-              "Cancel");
+  openOverlay(
+      "Log in",
+      "Gemfall asks for: " + asked + ".\nStand-in: " + profileName() + " is a profile of this device only.",
+      {{"Continue as " + profileName(), ServiceUi::Style::Positive,
+        [done, permissions] {
+          st().token = AccessToken{profileId(), permissions, newTokenString()};
+          LoginResult r;
+          r.rawResult = json{{"user_id", st().token->userId},
+                             {"granted_permissions", permissions},
+                             {"access_token", st().token->tokenString}}
+                            .dump();
+          if (done) done(r);
+        }},
+       {"Cancel", ServiceUi::Style::Negative,
+        [done] {
+          if (done) done({true, "cancelled by the player", json{{"cancelled", true}}.dump()});
+        }}},
+      "Cancel");
 }
 
 void logOut() { st().token.reset(); }
@@ -185,28 +192,17 @@ void shareLink(const std::string& contentUrl, const std::string& title, const st
     });
     return;
   }
-  openOverlay(
-      "Share a link", title + "\n" + description + "\n" + contentUrl,
-      {{"Post", ServiceUi::Style::Positive,
-        [done, contentUrl, title, description, photoUrl] {
-          Log::line("stand-in social network: shared the link " + contentUrl + " (\"" + title + "\", \"" +
-                    description + "\", picture " + photoUrl + ")");
-          ShareResult r;
-          if (st().token) r.postId = st().token->userId + "_" + std::to_string(++st().posts);
-          r.rawResult = r.postId.empty() ? json{{"posted", true}}.dump() : json{{"postId", r.postId}}.dump();
-          if (done) done(r);
-        }},
-       {"Cancel", ServiceUi::Style::Negative,
-        [done] {
-          if (done) done({true, "cancelled by the player", "", json{{"cancelled", true}}.dump()});
-        }}},
-      "Cancel");
+  // Nothing can be posted offline: the overlay says so, and the answer is
+  // that error (never a made-up post id).
+  Log::line("stand-in social network: nothing posted, link " + contentUrl + " (\"" + title + "\", \"" +
+            description + "\", picture " + photoUrl + "): not available offline");
+  notAvailableOverlay("Posting to the social network is not available offline: nothing was posted.",
+                      "posting is not available offline", done);
 }
 
-void appRequest(const std::string& message, const std::vector<std::string>& to,
-                const std::vector<std::string>&, const std::vector<std::string>& excludeIds,
-                std::optional<int> maxRecipients, const std::string& data, const std::string& title,
-                std::function<void(const AppRequestResult&)> done) {
+void appRequest(const std::string& message, const std::vector<std::string>&, const std::vector<std::string>&,
+                const std::vector<std::string>&, std::optional<int>, const std::string& data,
+                const std::string& title, std::function<void(const AppRequestResult&)> done) {
   if (ServiceSettings::fails("social.request") || !st().initialized || overlayUp()) {
     AppRequestResult r;
     r.error = !st().initialized ? "the SDK is not initialised"
@@ -218,27 +214,12 @@ void appRequest(const std::string& message, const std::vector<std::string>& to,
     });
     return;
   }
-  openOverlay(title, message + "\nStand-in: sent to the friends of the local friends list.",
-              {{"Send", ServiceUi::Style::Positive,
-                [done, message, to, excludeIds, maxRecipients, data, title] {
-                  std::vector<std::string> recipients = to.empty() ? friendIds() : to;
-                  std::erase_if(recipients, [&](const std::string& id) {
-                    return std::find(excludeIds.begin(), excludeIds.end(), id) != excludeIds.end();
-                  });
-                  if (maxRecipients && *maxRecipients >= 0 &&
-                      recipients.size() > static_cast<std::size_t>(*maxRecipients))
-                    recipients.resize(static_cast<std::size_t>(*maxRecipients));
-                  const std::string id = "request-" + std::to_string(++st().requests);
-                  Log::line("stand-in social network: game request \"" + title + "\" (\"" + message +
-                            "\", data \"" + data + "\") sent to " + std::to_string(recipients.size()) +
-                            " friends");
-                  if (done) done({false, "", json{{"request", id}, {"to", recipients}}.dump()});
-                }},
-               {"Cancel", ServiceUi::Style::Negative,
-                [done] {
-                  if (done) done({true, "cancelled by the player", json{{"cancelled", true}}.dump()});
-                }}},
-              "Cancel");
+  // A request reaches no friend from here: the overlay says so, and the
+  // answer is that error (never "sent" to a list nobody received).
+  Log::line("stand-in social network: nothing sent, game request \"" + title + "\" (\"" + message +
+            "\", data \"" + data + "\"): not available offline");
+  notAvailableOverlay("Game requests are not available offline: no request was sent.",
+                      "game requests are not available offline", done);
 }
 
 void api(const std::string& query, HttpMethod method, std::function<void(const GraphResult&)> done) {
