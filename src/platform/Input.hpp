@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -80,6 +81,23 @@ struct InputState {
   };
   void queue(Event e);
   std::deque<Event> pending_;
+};
+
+// A controller's stick as four keys, for any backend: past the dead zone its
+// stronger axis is a direction, pressed at once, again after a pause and then
+// at a steady rate while held; back in the middle, the key goes up.
+class StickKeys {
+ public:
+  static constexpr float kDeadZone = 0.37f;             // of full tilt: a resting or worn stick is no push
+  static constexpr std::uint64_t kFirstRepeatMs = 400;  // a held stick steps again after this
+  static constexpr std::uint64_t kRepeatMs = 120;       // and then this often
+
+  // x right, y up, each -1..1, at time `nowMs` (any steady clock in ms).
+  void update(float x, float y, std::uint64_t nowMs, InputState& in);
+
+ private:
+  std::optional<Key> dir_;
+  std::uint64_t next_ = 0;
 };
 
 // The logical key of a keyboard key by SDL's key name ("Up", "W", "Return",
