@@ -11,7 +11,9 @@
 //   keyDown(k) / keyUp(k)   logical keys: arrows and WASD -> Up/Down/Left/Right,
 //       Enter and Space -> Confirm, Escape and the phone back key -> Back; a
 //       controller's d-pad and left stick -> directions, A -> Confirm, B and
-//       Back -> Back. A held direction is fed again as a keyDown on each repeat.
+//       Back -> Back (keyForKeyboard / keyForControllerButton name them). A held
+//       direction is fed again as a keyDown on each repeat; a stick goes through
+//       StickKeys::update once a frame, which does the dead zone and the repeat.
 //   setAppActive(on)   false when the window loses focus, is hidden or
 //       minimised, the tab is hidden or the app goes to the background; true
 //       when it is back (only changes count).
