@@ -8,6 +8,7 @@
 #include "board/MapLoader.hpp"
 #include "play/Touch.hpp"
 #include "progress/DataLoader.hpp"
+#include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
 namespace {
@@ -146,7 +147,7 @@ TEST(QuickTap, APressAndReleaseInOneFrameWorksOnEveryScreen) {
   const Case cases[] = {
       {"WorldSelect", "World1", "MapSelect"},
       {"HomeScene", "classic", "PlayScene"},
-      {"HomeScene", "Arcade", "WorldSelect"},  // last: its interstitial stays up in this process
+      {"HomeScene", "Arcade", "WorldSelect"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scene) + " " + c.button);
@@ -158,6 +159,7 @@ TEST(QuickTap, APressAndReleaseInOneFrameWorksOnEveryScreen) {
     rig.engine.input().pointerRelease(p);
     rig.step(3);
     EXPECT_EQ(rig.scene(), c.leadsTo);
+    gf::ServiceUi::closeAll();  // the interstitial "Arcade" opened must not hold later tests' screens
   }
 }
 
@@ -174,4 +176,36 @@ TEST(QuickTap, ThePauseScreensResumeTakesAFastClick) {
   rig.step(3);
   EXPECT_FALSE(Touch::isPause);
   EXPECT_EQ(gf::Time::timeScale(), 1.0f);
+}
+
+TEST(StickKeys, ATiltPastTheDeadZoneIsADirectionThatRepeatsWhileHeld) {
+  struct Sample {
+    float x, y;
+    std::uint64_t ms;
+    std::optional<gf::Key> pressed;  // the key that went down in this sample, if any
+    const char* rule;
+  };
+  const Sample samples[] = {
+      {0.2f, -0.3f, 0, std::nullopt, "inside the dead zone: nothing"},
+      {0.9f, 0.3f, 10, gf::Key::Right, "the stronger axis wins: right, at once"},
+      {0.9f, 0.2f, 300, std::nullopt, "held: no repeat before the pause"},
+      {0.9f, 0.2f, 410, gf::Key::Right, "held past the pause: again"},
+      {0.9f, 0.2f, 500, std::nullopt, "not yet the next step"},
+      {0.9f, 0.2f, 530, gf::Key::Right, "then at a steady rate"},
+      {0.1f, -0.95f, 540, gf::Key::Down, "turned down: down at once"},
+      {0.0f, 0.0f, 560, std::nullopt, "back in the middle: nothing"},
+      {0.0f, 0.8f, 570, gf::Key::Up, "up"},
+  };
+  gf::StickKeys stick;
+  gf::InputState in;
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(s.rule);
+    in.clearEdges();
+    stick.update(s.x, s.y, s.ms, in);
+    for (gf::Key k : {gf::Key::Up, gf::Key::Down, gf::Key::Left, gf::Key::Right})
+      EXPECT_EQ(in.pressed(k), s.pressed == k);
+  }
+  EXPECT_EQ(in.lastDevice, gf::Device::Keys);
+  EXPECT_TRUE(in.keyHeld[gf::InputState::index(gf::Key::Up)]);
+  EXPECT_FALSE(in.keyHeld[gf::InputState::index(gf::Key::Down)]);
 }

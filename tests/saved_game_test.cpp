@@ -17,11 +17,13 @@
 #include "board/MapLoader.hpp"
 #include "board/Process.hpp"
 #include "platform/Log.hpp"
+#include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
 #include "play/Menu.hpp"
 #include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "progress/DataLoader.hpp"
+#include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
 namespace {
@@ -255,6 +257,11 @@ namespace {
 
 struct Playing : menutest::MenuRig {
   Playing() {
+    // What earlier tests of this process may have left: an open panel, a
+    // data directory, a board still settling.
+    gf::ServiceUi::closeAll();
+    gf::Prefs::close();
+    Process::DropTimer = 0;
     SavedGame::remove(1);
     playLevel(1);
     seconds(6);

@@ -2,6 +2,7 @@
 // frame, and the feeding rules that keep every tap.
 #include "Input.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Engine.hpp"
@@ -99,6 +100,27 @@ std::optional<Key> lookUp(const Named (&table)[N], std::string_view name) {
 std::optional<Key> keyForKeyboard(std::string_view name) { return lookUp(kKeyboard, name); }
 std::optional<Key> keyForControllerButton(std::string_view name) { return lookUp(kButtons, name); }
 std::optional<Key> keyNamed(std::string_view name) { return lookUp(kOwn, name); }
+
+void StickKeys::update(float x, float y, std::uint64_t nowMs, InputState& in) {
+  std::optional<Key> dir;
+  if (std::max(std::fabs(x), std::fabs(y)) > kDeadZone) {
+    if (std::fabs(x) >= std::fabs(y))
+      dir = x > 0 ? Key::Right : Key::Left;
+    else
+      dir = y > 0 ? Key::Up : Key::Down;
+  }
+  if (dir != dir_) {
+    if (dir_) in.keyUp(*dir_);
+    dir_ = dir;
+    if (dir) {
+      in.keyDown(*dir);
+      next_ = nowMs + kFirstRepeatMs;
+    }
+  } else if (dir && nowMs >= next_) {
+    in.keyDown(*dir);
+    next_ = nowMs + kRepeatMs;
+  }
+}
 
 namespace Input {
 Vec2 pointerPosition() { return Engine::current().input().pointer; }

@@ -11,7 +11,9 @@
 //   keyDown(k) / keyUp(k)   logical keys: arrows and WASD -> Up/Down/Left/Right,
 //       Enter and Space -> Confirm, Escape and the phone back key -> Back; a
 //       controller's d-pad and left stick -> directions, A -> Confirm, B and
-//       Back -> Back. A held direction is fed again as a keyDown on each repeat.
+//       Back -> Back (keyForKeyboard / keyForControllerButton name them). A held
+//       direction is fed again as a keyDown on each repeat; a stick goes through
+//       StickKeys::update once a frame, which does the dead zone and the repeat.
 //   setAppActive(on)   false when the window loses focus, is hidden or
 //       minimised, the tab is hidden or the app goes to the background; true
 //       when it is back (only changes count).
@@ -20,6 +22,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -80,6 +83,23 @@ struct InputState {
   };
   void queue(Event e);
   std::deque<Event> pending_;
+};
+
+// A controller's stick as four keys, for any backend: past the dead zone its
+// stronger axis is a direction, pressed at once, again after a pause and then
+// at a steady rate while held; back in the middle, the key goes up.
+class StickKeys {
+ public:
+  static constexpr float kDeadZone = 0.37f;             // of full tilt: a resting or worn stick is no push
+  static constexpr std::uint64_t kFirstRepeatMs = 400;  // a held stick steps again after this
+  static constexpr std::uint64_t kRepeatMs = 120;       // and then this often
+
+  // x right, y up, each -1..1, at time `nowMs` (any steady clock in ms).
+  void update(float x, float y, std::uint64_t nowMs, InputState& in);
+
+ private:
+  std::optional<Key> dir_;
+  std::uint64_t next_ = 0;
 };
 
 // The logical key of a keyboard key by SDL's key name ("Up", "W", "Return",

@@ -24,9 +24,6 @@ namespace {
 
 constexpr double kMaxFrameTime = 0.1;  // a stall (dragging the window) is not a jump in game time
 constexpr float kDisplayShare = 0.9f;
-constexpr int kStickDeadZone = 12000;        // of 32767: a resting or worn stick is not a push
-constexpr Uint64 kStickFirstRepeatMs = 400;  // a held stick steps again after this
-constexpr Uint64 kStickRepeatMs = 120;       // and then this often
 
 // The window starts at the logical size, shrunk (keeping portrait) until it
 // fits 90% of the display's height.
@@ -265,29 +262,9 @@ class SdlBackend final : public Backend {
     Log::line("controller disconnected");
   }
 
-  // The left stick as four keys: past the dead zone its stronger axis is a
-  // direction, pressed at once, then repeated while held.
+  // The left stick as four keys (SDL's stick y grows downwards).
   void stickRepeat(InputState& in) {
-    std::optional<Key> dir;
-    const int ax = std::abs(static_cast<int>(stickX_)), ay = std::abs(static_cast<int>(stickY_));
-    if (std::max(ax, ay) > kStickDeadZone) {
-      if (ax >= ay)
-        dir = stickX_ > 0 ? Key::Right : Key::Left;
-      else
-        dir = stickY_ > 0 ? Key::Down : Key::Up;  // SDL's stick y grows downwards
-    }
-    const Uint64 now = SDL_GetTicks64();
-    if (dir != stickDir_) {
-      if (stickDir_) in.keyUp(*stickDir_);
-      stickDir_ = dir;
-      if (dir) {
-        in.keyDown(*dir);
-        stickNext_ = now + kStickFirstRepeatMs;
-      }
-    } else if (dir && now >= stickNext_) {
-      in.keyDown(*dir);
-      stickNext_ = now + kStickRepeatMs;
-    }
+    stick_.update(stickX_ / 32767.0f, -stickY_ / 32767.0f, SDL_GetTicks64(), in);
   }
 
   void windowEvent(Uint8 ev, InputState& in) {
@@ -334,8 +311,7 @@ class SdlBackend final : public Backend {
   SDL_FingerID finger_ = -1;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   Sint16 stickX_ = 0, stickY_ = 0;
-  std::optional<Key> stickDir_;
-  Uint64 stickNext_ = 0;
+  StickKeys stick_;
   bool focused_ = true, shown_ = true, minimised_ = false, background_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "GameKeeper.hpp"
 
+#include <algorithm>
+
 #include "Menu.hpp"
 #include "Touch.hpp"
 #include "board/BoardOverride.hpp"
@@ -67,6 +69,7 @@ void GameKeeper::continueSaved() {
   continuing_.reset();
   if (gf::GameObject* screen = gf::find("Screen"))
     if (auto* loader = screen->getComponent<MapLoader>()) loader->Scoreupdate();
+  showBar();
   openPause(false);
   wasPaused_ = wasFrozen_ = true;  // the board on disk is this one already
   downBeforePause_ = false;
@@ -78,6 +81,17 @@ void GameKeeper::saveNow() {
   SavedGame::capture().store();
   saveDue_ = false;
   playSinceSave_ = 0;
+}
+
+// The bar shows the saved time (or classic progress) while the game waits
+// paused; the clock draws it again once it runs.
+void GameKeeper::showBar() {
+  gf::GameObject* top = gf::find("top");
+  const Menu* menu = top ? top->getComponent<Menu>() : nullptr;
+  if (menu == nullptr || menu->TimeBar.size() < 2 || !menu->TimeBar[1]) return;
+  const float units = MapLoader::Mode == 1 ? MapLoader::time
+                                           : static_cast<float>(std::min(Menu::scorebar, Menu::kClassicGoal));
+  menu->TimeBar[1]->transform.localScale.x = menu->value * units;
 }
 
 void GameKeeper::noteSaveDue() {

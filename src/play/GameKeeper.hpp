@@ -39,6 +39,7 @@ class GameKeeper : public gf::Behaviour {
   gf::Task introEnds();
   void openPause(bool holdMusic);
   void continueSaved();
+  void showBar();
   void noteSaveDue();
   bool canSave() const;
   void saveNow();

@@ -187,18 +187,26 @@ bool matchesLevelFiles(const SavedGame& g, std::string& why) {
 
 std::string SavedGame::fileName(int mode) { return mode == 0 ? "game-classic.json" : "game-level.json"; }
 
+// The level files do not change while the game runs: each map is read once.
 std::uint64_t SavedGame::digestOfMap(const std::string& name) {
+  static std::map<std::string, std::uint64_t> known;
+  if (const auto it = known.find(name); it != known.end()) return it->second;
   std::string why;
   const auto m = CellScript::readMap(name, why);
-  if (!m) return 0;
-  std::uint64_t h = 1469598103934665603ull;
-  for (const auto& column : *m)
-    for (int code : column) h = fnv(h, code);
+  std::uint64_t h = 0;
+  if (m) {
+    h = 1469598103934665603ull;
+    for (const auto& column : *m)
+      for (int code : column) h = fnv(h, code);
+  }
+  known[name] = h;
   return h;
 }
 
 bool SavedGame::boardAtRest(bool busy) {
-  if (busy || Process::DropTimer > 0 || Process::showstar) return false;
+  // Bonus time and classic progress still being counted in belong to the
+  // board's moment too.
+  if (busy || Process::DropTimer > 0 || Process::showstar || Menu::stepsRunning > 0) return false;
   if (gf::GameObject* screen = gf::find("Screen"))
     if (auto* p = screen->getComponent<Process>(); p != nullptr && (!p->enabled() || !p->isdroped))
       return false;
