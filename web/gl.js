@@ -43,6 +43,7 @@ export class GlRenderer {
     this.canvas = canvas;
     this.pictures = pictures;
     this.pending = 0; // textures whose picture is still decoding
+    this.made = 0; // textures painted so far (pictures and text)
     this.textures = new Map(); // id -> { tex, recipe }
     this.nextId = 1;
     this.warned = new Set();
@@ -240,6 +241,7 @@ export class GlRenderer {
 
   upload(source) {
     if (!source) return null;
+    ++this.made;
     const gl = this.gl;
     const tex = gl.createTexture();
     gl.bindTexture(gl.TEXTURE_2D, tex);

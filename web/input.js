@@ -26,6 +26,7 @@ export class Input {
     this.game = game;
     this.onGesture = onGesture;
     this.active = null; // the pointerId being followed
+    this.last = [0, 0]; // its last position
     this.padKeys = new Set();
     this.stick = { x: 0, y: 0 };
     this.focused = true;
@@ -35,7 +36,8 @@ export class Input {
 
   pos(e) {
     const r = this.canvas.getBoundingClientRect();
-    return [e.clientX - r.left, e.clientY - r.top];
+    this.last = [e.clientX - r.left, e.clientY - r.top];
+    return this.last;
   }
 
   attach() {
@@ -103,7 +105,7 @@ export class Input {
       if (!active && this.active !== null) {
         // A press must not stay held when its release happens elsewhere.
         this.active = null;
-        this.game.pointer(3, 0, 0);
+        this.game.pointer(3, ...this.last); // where it was: a cancel there hits nothing new
       }
       this.game.focus(active);
     };

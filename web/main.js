@@ -320,6 +320,9 @@ async function run() {
       return JSON.parse(text);
     },
     frameWorkMs: () => exports.gf_frame_work_ms(),
+    // Textures the last frame painted (a frame that makes pictures or texts
+    // does the browser's rasterizing inside the game's work).
+    frameTextures: () => texturesLastFrame,
     memoryBytes: () => exports.memory.buffer.byteLength,
     state: () => state,
     timing: () => ({ ...timing }),
@@ -327,6 +330,7 @@ async function run() {
   });
 
   state = "running";
+  let texturesLastFrame = 0;
   const frame = (t) => {
     if (state !== "running") return;
     const dt = last === null ? 1 / 60 : (t - last) / 1000;
@@ -334,8 +338,10 @@ async function run() {
     input.pollGamepads();
     gl.pictures.tick();
     let go;
+    const made = gl.made;
     try {
       go = exports.gf_frame(dt);
+      texturesLastFrame = gl.made - made;
     } catch (err) {
       wasi.flush();
       return fail("Gemfall stopped", err instanceof WasiExit ? `it exited with status ${err.code}` : String(err));

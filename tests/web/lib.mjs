@@ -4,7 +4,12 @@
 import http from "node:http";
 import { createReadStream, existsSync, statSync } from "node:fs";
 import { join, extname, resolve, normalize, sep } from "node:path";
-import puppeteer from "puppeteer-core";
+
+// The pinned puppeteer-core of package.json (npm ci); it never downloads a browser.
+const puppeteer = await import("puppeteer-core").then((m) => m.default, () => {
+  console.error("web tests: puppeteer-core is not installed; run `npm ci` in the repository first");
+  process.exit(2);
+});
 
 export const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 export const LOGICAL = { w: 480, h: 854 };

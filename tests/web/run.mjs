@@ -107,7 +107,10 @@ test("a desktop window: the page loads, fills the window and reaches the home me
     await tapObject(page, "rate");
     const tab = await opened;
     assert.equal(tab.type(), "page");
-    assert.equal(await page.evaluate(() => window.gemfall.state()), "running", "the game goes on in its own tab");
+    // The player comes back to the game's tab, which goes on.
+    await (await tab.page())?.close();
+    await page.bringToFront();
+    assert.equal(await page.evaluate(() => window.gemfall.state()), "running");
 
     // Classic mode with the mouse: a dragged swap scores.
     await homeAtRest(page);
@@ -257,6 +260,46 @@ test("music and sound toggles are kept across a reload", async () => {
     await waitDump(page, "prefs", (d) => d.values.music === "ON", "music on");
     await page.waitForFunction(() => window.gemfall.audio().channels.some((c) => c.loop && c.started && c.volume > 0),
       { timeout: 5000 });
+  } finally {
+    await closePage(page);
+  }
+});
+
+test("a full storage keeps the last saved preferences and the game goes on", async () => {
+  const page = await newPage(browser, PHONE);
+  try {
+    // A store that is full once the page says so.
+    await page.evaluateOnNewDocument(() => {
+      const set = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (sessionStorage.getItem("full") === "1" && this === localStorage) {
+          throw new DOMException("the quota has been exceeded", "QuotaExceededError");
+        }
+        return set.call(this, k, v);
+      };
+    });
+    await page.goto(server.url);
+    await waitRunning(page);
+    await homeAtRest(page);
+    await tapObject(page, "sound");
+    await waitDump(page, "prefs", (d) => d.values.sound === "OFF", "sound off");
+    const saved = await page.evaluate(() => localStorage.getItem("gemfall:prefs.json"));
+    assert.ok(saved.includes('"sound"'), "the first change is stored");
+
+    await page.evaluate(() => sessionStorage.setItem("full", "1"));
+    await tapObject(page, "music");
+    await waitDump(page, "prefs", (d) => d.values.music === "OFF", "music off in the game");
+    await sleep(300);
+    assert.ok(page.logs.some((l) => /could not keep prefs\.json.*QuotaExceededError/.test(l)), "the full store is logged");
+    assert.equal(await page.evaluate(() => localStorage.getItem("gemfall:prefs.json")), saved, "the stored document is whole");
+    assert.equal(await page.evaluate(() => window.gemfall.state()), "running");
+
+    await page.evaluate(() => sessionStorage.setItem("full", "0"));
+    await page.reload();
+    await waitRunning(page);
+    const after = await dump(page, "prefs");
+    assert.equal(after.values.sound, "OFF", "the last saved change is there");
+    assert.notEqual(after.values.music, "OFF", "the change storage refused is not");
   } finally {
     await closePage(page);
   }

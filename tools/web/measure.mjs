@@ -61,7 +61,7 @@ async function startSampling(page) {
     window.__work = [];
     const tick = () => {
       if (!window.__stop) {
-        window.__work.push(window.gemfall.frameWorkMs());
+        window.__work.push([window.gemfall.frameWorkMs(), window.gemfall.frameTextures()]);
         requestAnimationFrame(tick);
       }
     };
@@ -175,8 +175,11 @@ async function main() {
     lines.push(`| when each step was done, ${label} (ms after navigation, medians) | ${parts.join(", ")}; first frame's own work ${median(ph.map((p) => p.firstFrameWorkMs)).toFixed(0)} ms |`);
   }
   for (const [label, r] of [["classic board", out.classic], ["level 1", out.level]]) {
-    const a = r.samples.filter((v) => v > 0);
-    lines.push(`| game work per frame, ${label} (${a.length} frames, ${r.swaps} swaps) | median ${median(a).toFixed(3)} ms, p99 ${pct(a, 99).toFixed(3)} ms, max ${Math.max(...a).toFixed(3)} ms |`);
+    const all = r.samples.map(([ms]) => ms);
+    const steady = r.samples.filter(([, made]) => made === 0).map(([ms]) => ms);
+    const made = r.samples.filter(([, m]) => m > 0).length;
+    lines.push(`| game work per frame, ${label} (${all.length} frames, ${r.swaps} swaps) | median ${median(all).toFixed(3)} ms, p99 ${pct(all, 99).toFixed(3)} ms, max ${Math.max(...all).toFixed(3)} ms |`);
+    lines.push(`| the same without the ${made} frames that painted new textures | median ${median(steady).toFixed(3)} ms, p99 ${pct(steady, 99).toFixed(3)} ms, max ${Math.max(...steady).toFixed(3)} ms |`);
   }
   lines.push(`| wasm memory | ${mb(out.memory)} |`);
   if (out.jsHeap) lines.push(`| page JS heap in use | ${mb(out.jsHeap)} |`);
