@@ -73,7 +73,13 @@ class AnimationTest : public ::testing::Test {
     Animations::loadAll();
     loadLog_ = new std::string(::testing::internal::GetCapturedStderr());
   }
+  // Each test finds the suite's files (the roots are put back after every test).
+  void SetUp() override {
+    Resources::setRoots({root_->string()});
+    Log::setQuiet(true);
+  }
   static void TearDownTestSuite() {
+    Resources::resetRoots();
     fs::remove_all(*root_);
     delete root_;
     delete loadLog_;

@@ -45,7 +45,7 @@ TEST(Cells, BoardIsBuiltFromTheMap) {
     int x, y;
     const char* name;
     float scaleX;
-  } obstacles[] = {{2, 6, "Lock(Clone)", 1}, {1, 4, "Ice(Clone)", 0.4f}, {5, 4, "IceThick(Clone)", 1}};
+  } obstacles[] = {{2, 6, "Lock(Clone)", 1}, {1, 4, "Ice(Clone)", 0.4f}, {5, 4, "Frost(Clone)", 1}};
   for (const auto& o : obstacles) {
     gf::GameObject* child = play.cell(o.x, o.y)->gameObject().child(0);
     ASSERT_NE(child, nullptr) << o.name;

@@ -142,7 +142,7 @@ class BrokenMap : public ::testing::Test {
   }
   void TearDown() override {
     gf::Log::setFile("");
-    gf::Resources::setRoots(saved);
+    gf::Resources::resetRoots();  // found again as a fresh process finds them
     std::filesystem::remove_all(dir);
   }
   std::vector<std::string> logLines() {

@@ -16,31 +16,14 @@
 #include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
 #include "scenes/GameScenes.hpp"
+#include "support/ScriptBinary.hpp"
 
 namespace {
 
 using Json = gf::script::Json;
 
-struct ScriptRun {
-  int code = -1;
-  std::vector<Json> dumps;
-  std::string text;
-};
-
-ScriptRun runScript(const Json& script) {
-  const std::string path = testing::TempDir() + "board_script_" + std::to_string(::getpid()) + ".json";
-  std::ofstream(path) << script.dump();
-  ScriptRun r;
-  FILE* p = popen((std::string(GEMFALL_BIN) + " script " + path + " 2>&1").c_str(), "r");
-  std::array<char, 1 << 16> buf;
-  while (std::fgets(buf.data(), buf.size(), p)) r.text += buf.data();
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(r.text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] == '{') r.dumps.push_back(Json::parse(line));
-  return r;
-}
+using ScriptRun = scripttest::BinaryRun;
+ScriptRun runScript(const Json& script) { return scripttest::runGameScript(script, "board_script"); }
 
 // Jewel rows without three of a kind in any line, top row first: (x + 2 y) mod 6.
 Json noRuns() {

@@ -56,16 +56,18 @@ TEST(Spawner, FillsEachColumnTopDownAndStopsAtItsLock) {
 }
 
 TEST(Spawner, RefillRespectsLocks) {
-  PlaySceneFixture play;
   auto cells = allCells();
   cells[8 - 4] = "1 1 14 1 1 1 1";  // column 2: lock at row 4
   cells[8 - 0] = "1 1 1 1 1 24 1";  // column 5: lock at row 0 only
-  play.startBoard(cells, {}, 1, true);
-  play.spawner()->SpawnJe();
-  for (int y = 0; y < 9; ++y) {
-    EXPECT_EQ(play.at(2, y) != nullptr, y > 4) << "column 2 row " << y;
-    EXPECT_EQ(play.at(5, y) != nullptr, y > 0) << "column 5 row " << y;
-    EXPECT_NE(play.at(0, y), nullptr);
+  {
+    PlaySceneFixture play;  // one engine at a time: this one goes before the next is made
+    play.startBoard(cells, {}, 1, true);
+    play.spawner()->SpawnJe();
+    for (int y = 0; y < 9; ++y) {
+      EXPECT_EQ(play.at(2, y) != nullptr, y > 4) << "column 2 row " << y;
+      EXPECT_EQ(play.at(5, y) != nullptr, y > 0) << "column 5 row " << y;
+      EXPECT_NE(play.at(0, y), nullptr);
+    }
   }
   // Nothing is made while refill is off.
   PlaySceneFixture off;

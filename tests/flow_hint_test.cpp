@@ -2,6 +2,8 @@
 // when no move is left (level mode: notice and rebuild; classic: game over).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/Prefs.hpp"
 #include "support/FlowRig.hpp"
 
@@ -186,8 +188,45 @@ TEST(HintTimers, AHeldHintSuppressesFurtherSearches) {
   EXPECT_EQ(rig.touch->SupportObj[0], held);
 }
 
+// Whether swapping any two neighbouring jewels makes a line of three: every
+// swap tried, independent of the game's own move finder.
+bool hasSwapThatMakesALine(const FlowRig& rig) {
+  int t[7][9];
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y) t[x][y] = rig.typeAt(x, y);
+  const auto lineThrough = [&](int x, int y) {
+    const int k = t[x][y];
+    if (k < 0) return false;
+    const auto run = [&](int dx, int dy) {
+      int n = 1;
+      for (int i = 1; x + i * dx >= 0 && x + i * dx < 7 && y + i * dy >= 0 && y + i * dy < 9 &&
+                      t[x + i * dx][y + i * dy] == k;
+           ++i)
+        ++n;
+      for (int i = 1; x - i * dx >= 0 && x - i * dx < 7 && y - i * dy >= 0 && y - i * dy < 9 &&
+                      t[x - i * dx][y - i * dy] == k;
+           ++i)
+        ++n;
+      return n;
+    };
+    return run(1, 0) >= 3 || run(0, 1) >= 3;
+  };
+  for (int x = 0; x < 7; ++x)
+    for (int y = 0; y < 9; ++y)
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        const int u = x + dx, v = y + dy;
+        if (u >= 7 || v >= 9 || t[x][y] < 0 || t[u][v] < 0) continue;
+        std::swap(t[x][y], t[u][v]);
+        const bool line = lineThrough(x, y) || lineThrough(u, v);
+        std::swap(t[x][y], t[u][v]);
+        if (line) return true;
+      }
+  return false;
+}
+
 TEST(NoMove, LevelModeShowsTheNoticeStopsTheClockAndRebuilds) {
   FlowRig rig(still(noMove()));
+  ASSERT_FALSE(hasSwapThatMakesALine(rig));
   Menu::isRun = true;
   Touch::supportTimeRp = 0;
   rig.step();
@@ -203,7 +242,10 @@ TEST(NoMove, LevelModeShowsTheNoticeStopsTheClockAndRebuilds) {
   EXPECT_EQ(rig.count("nomove(Clone)"), 0);
   // The spawner took the rebuild request up: a full board with a move.
   rig.step();
-  EXPECT_EQ(rig.typeAt(0, 8) >= 0, true);
+  const std::vector<std::string> board = rig.layout();
+  for (const std::string& row : board)
+    EXPECT_EQ(row.find('.'), std::string::npos) << "a hole in the rebuilt board";
+  EXPECT_TRUE(hasSwapThatMakesALine(rig)) << "the rebuilt board has no move";
   EXPECT_TRUE(Editor::down);
   rig.step(60);  // 1.0 s later play resumes
   EXPECT_FALSE(Editor::down);
@@ -255,7 +297,8 @@ TEST(ClassicClose, KeepsTheBestScoreAndShowsTheLoseScreenOnce) {
     std::int64_t score;
     const char* after;
   };
-  for (const Case c : {Case{"2000", 1234, "2000"}, Case{"1000", 1234, "1234"}, Case{"1234", 1234, "1234"},
+  // An equal best is left as stored: "0120" rewritten would read "120".
+  for (const Case c : {Case{"2000", 1234, "2000"}, Case{"1000", 1234, "1234"}, Case{"0120", 120, "0120"},
                        Case{"oops", 5, "5"}}) {
     FlowRig rig(still(noMove(), {}, 0));
     gf::Prefs::setString("ClassicHightScore", c.stored);

@@ -175,7 +175,7 @@ TEST(Selection, TapOnTheSelectedJewelOrOnNothingKeepsIt) {
 TEST(Selection, DroppingASelectionOnAnObstacleCellKeepsTheObstacle) {
   BoardLayout layout = still(row4("...0.1."));
   layout.cells = {"1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 14 1 1 1",
-                "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1"};
+                  "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1", "1 1 1 1 1 1 1"};
   FlowRig rig(layout);
   gf::GameObject* cell = CellScript::Cells[3][4].get();
   ASSERT_EQ(cell->childCount(), 1u) << "the lock";
@@ -202,15 +202,20 @@ TEST(Selection, MovingOrBusyBoardIgnoresThePointer) {
   EXPECT_TRUE(rig.touch->JewelSelected);
 }
 
-TEST(Selection, SelectedJewelDestroyedOnlyDropsTheSelection) {
+// A selected jewel that bursts (a cascade, a lightning strike) takes its
+// selection and its highlight with it; the next tap starts a new selection
+// instead of being read as the second jewel of a jewel that is gone.
+TEST(Selection, SelectedJewelDestroyedDropsTheSelectionAndItsHighlight) {
   FlowRig rig(still(row4("..01...")));
   rig.tap(2, 4);
+  ASSERT_TRUE(rig.highlighted(2, 4));
   rig.at(2, 4)->Destroying();
   rig.step(45);  // the burst is over and the jewel's object is gone
-  ASSERT_FALSE(rig.touch->JewelSelected);
-  EXPECT_TRUE(rig.touch->ishold);
-  rig.tap(3, 4);
+  EXPECT_FALSE(rig.touch->JewelSelected);
   EXPECT_FALSE(rig.touch->ishold);
+  EXPECT_EQ(rig.highlights(), 0);
+  rig.tap(3, 4);
+  EXPECT_EQ(rig.touch->JewelSelected.get(), &rig.at(3, 4)->gameObject());
   EXPECT_EQ(rig.at(3, 4)->type, 1);
   EXPECT_EQ(soundCount(Sound::takeCalls(), "unSwap"), 0);
 }

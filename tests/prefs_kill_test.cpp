@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/Prefs.hpp"
+#include "play/SavedGame.hpp"
 
 namespace fs = std::filesystem;
 using namespace gf;
@@ -60,6 +61,28 @@ int lastFinished(int fd, int fallback) {
   return last;
 }
 
+// Starts `loop` writing in a child, kills it after `delayUs` and gives the
+// number of the last write it reported finished (`stored` when none).
+void killWriterMidWay([[noreturn]] void (*loop)(const std::string&, int), const std::string& dir, int delayUs,
+                      int stored, int& finished) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    loop(dir, fds[1]);
+  }
+  ::close(fds[1]);
+  ::usleep(static_cast<useconds_t>(delayUs));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
+  finished = lastFinished(fds[0], stored);
+  ::close(fds[0]);
+}
+
 TEST(PrefsKill, KilledWriterNeverLeavesATornValue) {
   char tmpl[] = "/tmp/gf-prefs-kill-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -71,22 +94,9 @@ TEST(PrefsKill, KilledWriterNeverLeavesATornValue) {
   int stored = 0;  // number of the value in the file (0: none yet)
   int caughtMidWrite = 0, sawInFlight = 0;
   for (int round = 0; round < kKills; ++round) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      writerLoop(dir.string(), fds[1]);
-    }
-    ::close(fds[1]);
-    ::usleep(static_cast<useconds_t>(delayUs(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
-    const int finished = lastFinished(fds[0], stored);
-    ::close(fds[0]);
+    int finished = 0;
+    killWriterMidWay(writerLoop, dir.string(), delayUs(rng), stored, finished);
+    if (HasFatalFailure()) return;
 
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().filename().string().rfind("prefs.json.tmp.", 0) == 0) ++caughtMidWrite;
@@ -121,6 +131,60 @@ TEST(PrefsKill, KilledWriterNeverLeavesATornValue) {
   }
   std::printf("kills %d, values written %d, kills during a write %d, in-flight value already visible %d\n",
               kKills, stored, caughtMidWrite, sawInFlight);
+  fs::remove_all(dir);
+}
+
+// The same for the save of a game in progress: killed at any moment, the
+// writer leaves the last save it finished or the one it was writing, whole.
+[[noreturn]] void saveWriterLoop(const std::string& dir, int reportFd) {
+  Prefs::open(dir);
+  SavedGame g;
+  std::string why;
+  const auto text = [&] {
+    std::ifstream in(dir + "/" + SavedGame::fileName(1), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }();
+  SavedGame old;
+  int i = SavedGame::fromText(text, old, why) ? static_cast<int>(old.score) : 0;
+  std::mt19937_64 r;
+  std::ostringstream rs;
+  rs << r;
+  g.random = rs.str();
+  for (;;) {
+    ++i;
+    g.score = i;
+    g.combo = i % 40;
+    if (!g.store()) _exit(4);
+    if (::write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
+  }
+}
+
+TEST(PrefsKill, KilledSaveWriterLeavesTheOldSaveOrTheNewOneWhole) {
+  char tmpl[] = "/tmp/gf-save-kill-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl;
+  const fs::path file = dir / SavedGame::fileName(1);
+  std::mt19937 rng(7654321);
+  std::uniform_int_distribution<int> delayUs(0, 20000);
+  int stored = 0;
+  for (int round = 0; round < kKills; ++round) {
+    int finished = 0;
+    killWriterMidWay(saveWriterLoop, dir.string(), delayUs(rng), stored, finished);
+    if (HasFatalFailure()) return;
+    int now = 0;
+    if (fs::exists(file)) {
+      SavedGame g;
+      std::string why;
+      ASSERT_TRUE(SavedGame::fromText(readFile(file), g, why)) << "round " << round << ": " << why;
+      now = static_cast<int>(g.score);
+      ASSERT_EQ(g.combo, now % 40) << "round " << round << ": torn save";
+    }
+    ASSERT_TRUE(now == finished || now == finished + 1)
+        << "round " << round << ": file holds " << now << ", last finished save " << finished;
+    stored = now;
+  }
   fs::remove_all(dir);
 }
 

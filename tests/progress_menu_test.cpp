@@ -11,6 +11,7 @@
 #include "platform/Prefs.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
+#include "progress/ButtonPress.hpp"
 #include "progress/Menumove.hpp"
 #include "progress/Music.hpp"
 #include "progress/Rotate.hpp"
@@ -20,6 +21,8 @@
 #include "progress/brScale.hpp"
 #include "progress/button.hpp"
 #include "progress/tweens.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
 namespace {
@@ -85,6 +88,69 @@ TEST(HomeMenu, AButtonActsOnlyWhenReleasedOverTheButtonItWasPressedOn) {
     EXPECT_EQ(look(home, "classic"), "ui/btn_classic");
     EXPECT_EQ(look(home, "music"), "ui/btn_music_on");
   }
+}
+
+// A key that presses a button (the keyboard focus) goes through the same
+// press and release as a tap: the same look while held, the same sounds, the
+// same service calls, switches and scene, the same wait before the next scene.
+TEST(HomeMenu, AButtonPressedByKeyDoesExactlyWhatATapDoes) {
+  struct Outcome {
+    std::string heldLook, scene, music, sound;
+    std::vector<std::string> sounds, hooks;
+    int clicks = 0;
+  };
+  const auto run = [](const std::string& button, bool byKey) {
+    // An ad the last run asked for ("Arcade") would be shown over this menu.
+    gf::ServiceClock::clear();
+    gf::ServiceUi::closeAll();
+    Home home;
+    Outcome o;
+    const int before = plays("sound/click");
+    Menumove* menu = home.component<Menumove>();
+    if (byKey) {
+      ButtonPress::press(*menu, button);
+      o.heldLook = look(home, button);
+      home.step();
+      ButtonPress::release(*menu, true);
+    } else {
+      home.press(home.at(button));
+      o.heldLook = look(home, button);
+      home.release(home.at(button));
+    }
+    home.step(2);
+    o.scene = home.scene();
+    o.music = gf::Prefs::getString("music", "-");
+    o.sound = gf::Prefs::getString("sound", "-");
+    o.sounds = Sound::takeCalls();
+    o.hooks = ServiceHooks::takeCalls();
+    o.clicks = plays("sound/click") - before;
+    return o;
+  };
+  for (const char* button : {"Arcade", "classic", "music", "sound", "rate"}) {
+    SCOPED_TRACE(button);
+    const Outcome tap = run(button, false);
+    const Outcome key = run(button, true);
+    EXPECT_EQ(key.heldLook, tap.heldLook);
+    EXPECT_EQ(key.scene, tap.scene);
+    EXPECT_EQ(key.music, tap.music);
+    EXPECT_EQ(key.sound, tap.sound);
+    EXPECT_EQ(key.sounds, tap.sounds);
+    EXPECT_EQ(key.hooks, tap.hooks);
+    EXPECT_EQ(key.clicks, tap.clicks);
+    EXPECT_FALSE(tap.sounds.empty());  // the tap did something to compare with
+  }
+
+  // A key press that ends off its button (the focus moved away) does nothing.
+  Home home;
+  Menumove* menu = home.component<Menumove>();
+  ButtonPress::press(*menu, "Arcade");
+  EXPECT_EQ(look(home, "Arcade"), "ui/btn_arcade_pressed");
+  ButtonPress::release(*menu, false);
+  home.step(2);
+  EXPECT_EQ(home.scene(), "HomeScene");
+  EXPECT_EQ(look(home, "Arcade"), "ui/btn_arcade");
+  EXPECT_TRUE(Sound::takeCalls().empty());
+  EXPECT_EQ(menu->_name, "null");
 }
 
 TEST(HomeMenu, MusicAndSoundAreOnByDefaultAndSwitchBothWays) {

@@ -73,7 +73,7 @@ TEST(PauseScreen, OneBackKeyPressNeverBothResumesAndPauses) {
 
 TEST(PauseScreen, ButtonsActOnReleaseOverThePressedButton) {
   Play play(100);
-  play.seconds(1);
+  play.seconds(6);  // past the intro: the clock runs, and resuming gives it back
   play.back();
   play.step();
   play.press(play.at("resume"));

@@ -15,6 +15,7 @@
 #include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
 #include "progress/PrefsSerializer.hpp"
+#include "support/ScriptBinary.hpp"
 
 namespace {
 
@@ -28,25 +29,18 @@ struct GameRun {
 };
 
 GameRun runScript(Json script, const std::string& dataDir) {
-  static int n = 0;
   script["data_dir"] = dataDir;
   // These runs are about the menus and the progress, not the ads: with no
   // interstitial and no video ad loaded, "Arcade" and the pause menu go straight on.
   std::filesystem::create_directories(dataDir);
   if (!std::filesystem::exists(dataDir + "/services.json"))
-    std::ofstream(dataDir + "/services.json") << R"({"standIn": {"fail": {"admob.interstitial": true, "videoAds.fill": true}}})";
-  const std::string path = testing::TempDir() + "progress_script_" + std::to_string(::getpid()) + "_" +
-                           std::to_string(n++) + ".json";
-  std::ofstream(path) << script.dump();
+    std::ofstream(dataDir + "/services.json")
+        << R"({"standIn": {"fail": {"admob.interstitial": true, "videoAds.fill": true}}})";
+  const scripttest::BinaryRun b = scripttest::runGameScript(script, "progress_script");
   GameRun r;
-  FILE* p = popen((std::string(GEMFALL_BIN) + " script " + path + " 2>&1").c_str(), "r");
-  std::array<char, 1 << 16> buf;
-  while (std::fgets(buf.data(), buf.size(), p)) r.text += buf.data();
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(r.text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty() && line[0] == '{') r.dumps.push_back(Json::parse(line));
+  r.code = b.code;
+  r.dumps = b.dumps;
+  r.text = b.text;
   return r;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Audio.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
+#include "platform/DrawList.hpp"
 #include "platform/Engine.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Log.hpp"
@@ -77,7 +78,10 @@ class AssetRoot : public ::testing::Test {
     writeFile(root_ / "music/home.ogg", "OggS");
     Resources::setRoots({root_.string()});
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override {
+    Resources::resetRoots();  // the next test finds the game's own assets
+    fs::remove_all(root_);
+  }
   fs::path root_;
 };
 
@@ -138,6 +142,35 @@ TEST_F(HeadlessDraw, NearerObjectCoversFartherOneWhateverTheCreationOrder) {
   EXPECT_TRUE(near(at(img, {0, 0}), kBlue));
   EXPECT_TRUE(near(at(img, {0.8f, 0.8f}), kRed));
   EXPECT_TRUE(near(at(img, {1.3f, 0}), kBackground));
+}
+
+// A clip keeps a picture inside another object's area, moving with that area,
+// and whatever is outside it is not drawn at all; objects without one are not
+// touched by it.
+TEST_F(HeadlessDraw, ClipKeepsPicturesInsideTheAreaOfTheObjectItNames) {
+  GameObject& area = engine_->createObject("area");
+  area.transform.localPosition = {1, 0, 0};
+  GameObject& inside = sprite("red", {0, 0, 0}, 2);  // 2 x 2 units about the origin
+  auto& clip = inside.addComponent<DrawClip>();
+  clip.space = area.ref();
+  clip.lo = {-1.5f, -2};  // world x from -0.5 to 3: the left quarter is cut
+  clip.hi = {2, 2};
+  GameObject& above = sprite("blue", {0, 3, 0});  // wholly outside its clip
+  auto& clip2 = above.addComponent<DrawClip>();
+  clip2.space = area.ref();
+  clip2.lo = {-1, -1};
+  clip2.hi = {1, 1};
+  sprite("blue", {-3, 3, 0});  // no clip
+  Image img = frame();
+  EXPECT_TRUE(near(at(img, {-0.8f, 0}), kBackground));
+  EXPECT_TRUE(near(at(img, {-0.2f, 0}), kRed));
+  EXPECT_TRUE(near(at(img, {0.8f, 0.8f}), kRed));
+  EXPECT_TRUE(near(at(img, {0, 3}), kBackground));
+  EXPECT_TRUE(near(at(img, {-3, 3}), kBlue));
+  area.transform.localPosition = {-2, 0, 0};  // the clip follows its area: x -3.5 to 0
+  img = frame();
+  EXPECT_TRUE(near(at(img, {-0.8f, 0}), kRed));
+  EXPECT_TRUE(near(at(img, {0.5f, 0.5f}), kBackground));
 }
 
 TEST_F(HeadlessDraw, HiddenRendererAndInactiveObjectDrawNothing) {

@@ -35,7 +35,10 @@ class ResourcesTest : public ::testing::Test {
     writeFile(base_ / "secret.txt", "outside");
     Resources::setRoots({first_.string(), (base_ / "missing").string(), second_.string()});
   }
-  void TearDown() override { fs::remove_all(base_); }
+  void TearDown() override {
+    Resources::resetRoots();  // the next test finds the game's own assets
+    fs::remove_all(base_);
+  }
 
   fs::path base_, first_, second_;
 };
@@ -111,8 +114,8 @@ TEST_F(ResourcesTest, ListMergesRootsRecursivelyWithoutExtension) {
   EXPECT_TRUE(Resources::list("nothing", ".json").empty());
 }
 
-// Without setRoots the roots come from GEMFALL_ASSETS. (Each test runs in a
-// fresh process, so the roots are not resolved yet here.)
+// Without setRoots the roots come from GEMFALL_ASSETS. (Every test starts
+// with the roots not resolved yet, in its own process or after the last test.)
 TEST(ResourcesRoots, EnvironmentListOverridesTheDefaults) {
   char tmpl[] = "/tmp/gf-res-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

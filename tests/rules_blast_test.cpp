@@ -138,31 +138,56 @@ TEST(Clears, BombBesideAnObstacleWearsItAndLeavesItsJewel) {
   EXPECT_EQ(f.at(4, 5), nullptr);
 }
 
-TEST(Clears, RowAndColumnLightningClearTheirLineAndWearBesideIt) {
+// A line clear goes cell by cell: each cell is blasted, then its neighbours
+// are worn. So the wear from one cell takes the ice or lock off the next cell
+// of the line before the blast reaches it, and the jewel there goes too; only
+// the line's first cell is blasted before any wear, and keeps its jewel.
+TEST(Clears, RowAndColumnLightningClearTheirLineCellByCell) {
+  struct Spot {
+    const char* what;
+    int x, y, code;
+    bool jewelGoes;
+    int codeAfter;
+  };
   struct Case {
     const char* rule;
     int power;
-    bool row;
-  } cases[] = {{"row lightning", 2, true}, {"column lightning", 3, false}};
+    std::vector<Spot> spots;
+  };
+  const Case cases[] = {
+      {"row lightning",
+       2,
+       {{"ice on the line", 5, 4, 25, true, 2},
+        {"lock on the line", 1, 4, 14, true, 1},
+        {"ice on the line's first cell", 0, 4, 35, false, 3},
+        {"ice beside the line", 2, 5, 25, false, 2},
+        {"lock beside the line", 4, 3, 14, false, 1},
+        {"ice two rows off", 3, 6, 25, false, 25}}},
+      {"column lightning",
+       3,
+       {{"ice on the line", 3, 6, 25, true, 2},
+        {"lock on the line", 3, 2, 14, true, 1},
+        {"ice on the line's first cell", 3, 0, 35, false, 3},
+        {"ice beside the line", 4, 5, 25, false, 2},
+        {"lock beside the line", 2, 3, 14, false, 1},
+        {"ice two columns off", 5, 4, 25, false, 25}}},
+  };
   for (const auto& c : cases) {
-    // An obstacle on the line survives (worn); one beside the line is worn.
-    BoardFixture f(quiet({{5, 4, 25}, {3, 6, 25}, {1, 5, 14}, {4, 3, 14}}));
+    BoardLayout setup = quiet();
+    std::vector<CodeAt> codes;
+    for (const Spot& s : c.spots) codes.push_back({s.x, s.y, s.code});
+    setup.cells = boardtest::cellsWith(codes);
+    BoardFixture f(setup);
     f.at(3, 4)->PowerUp = c.power;
     f.at(3, 4)->Destroying();
     f.step(12);
-    for (int i = 0; i < (c.row ? 7 : 9); ++i) {
-      const int x = c.row ? i : 3, y = c.row ? 4 : i;
-      const bool onObstacle = (x == 5 && y == 4) || (x == 3 && y == 6);
-      EXPECT_EQ(f.at(x, y) == nullptr, !onObstacle) << c.rule << " at " << x << "," << y;
+    for (int i = 1; i < (c.power == 2 ? 7 : 9); ++i) {  // the first cell is a spot of its own
+      const int x = c.power == 2 ? i : 3, y = c.power == 2 ? 4 : i;
+      EXPECT_EQ(f.at(x, y), nullptr) << c.rule << ": line cell " << x << "," << y;
     }
-    if (c.row) {
-      EXPECT_EQ(CellScript::map[5][4], 2) << c.rule << ": on the line";
-      EXPECT_EQ(CellScript::map[1][5], 1) << c.rule << ": beside the line";
-      EXPECT_EQ(CellScript::map[3][6], 25) << c.rule << ": two rows off";
-    } else {
-      EXPECT_EQ(CellScript::map[3][6], 2) << c.rule << ": on the line";
-      EXPECT_EQ(CellScript::map[4][3], 1) << c.rule << ": beside the line";
-      EXPECT_EQ(CellScript::map[5][4], 25) << c.rule << ": two columns off";
+    for (const Spot& s : c.spots) {
+      EXPECT_EQ(f.at(s.x, s.y) == nullptr, s.jewelGoes) << c.rule << ": " << s.what;
+      EXPECT_EQ(CellScript::map[s.x][s.y], s.codeAfter) << c.rule << ": " << s.what;
     }
     EXPECT_EQ(countOf(Sound::takeCalls(), "elec"), 1) << c.rule;
   }

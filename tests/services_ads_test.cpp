@@ -14,8 +14,8 @@
 #include "DS_VideoAdsBannerAdvertisement.hpp"
 #include "ServicePanels.hpp"
 #include "UILoadAdvertement.hpp"
-#include "platform/AdMobClient.hpp"
-#include "platform/VideoAdsClient.hpp"
+#include "standins/AdMobClient.hpp"
+#include "standins/VideoAdsClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;
@@ -140,9 +140,11 @@ TEST(ServicesAds, BannerEventsLogAndHideTakesItOff) {
   ASSERT_NE(strip, 0);
   ASSERT_TRUE(ui::press(strip, "Ad banner"));
   EXPECT_TRUE(rig.logged("HandleAdOpened event received"));
+  // The game has no page to send the player to yet: a notice, and the game is not left.
   ASSERT_TRUE(rig.press("Advertiser page", "Visit advertiser"));
-  EXPECT_TRUE(rig.logged("HandleAdLeftApplication event received"));
-  EXPECT_TRUE(rig.logged("open url: https://www.facebook.com/gemfallgame"));
+  EXPECT_FALSE(rig.logged("HandleAdLeftApplication event received"));
+  EXPECT_FALSE(rig.loggedStartingWith("open url:"));
+  ASSERT_TRUE(rig.press("No store page yet", "Okay"));
   ASSERT_TRUE(rig.press("Advertiser page", "Back to the game"));
   EXPECT_TRUE(rig.logged("HandleAdClosed event received"));
 
@@ -173,7 +175,7 @@ TEST(ServicesAds, AdvertiserLinkOtherThanWebIsRefused) {
   rig.seconds(1.2);
   arcade();
   ASSERT_TRUE(rig.press("Advertisement", "Visit advertiser"));
-  EXPECT_TRUE(rig.logged("HandleInterstitialLeftApplication event received"));
+  EXPECT_FALSE(rig.logged("HandleInterstitialLeftApplication event received")) << "no page opened";
   EXPECT_TRUE(rig.logged("refused link (http and https only): file:///etc/passwd"));
   EXPECT_FALSE(rig.loggedStartingWith("open url:"));
 }

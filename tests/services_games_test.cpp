@@ -6,7 +6,7 @@
 #include "DS_UICrossPlatformGameServiceAuth.hpp"
 #include "ServicePanels.hpp"
 #include "UIAdvertement.hpp"
-#include "platform/GameServicesClient.hpp"
+#include "standins/GameServicesClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;
@@ -89,16 +89,17 @@ TEST_F(HomeServices, SignInStripFollowsTheSignInState) {
   ASSERT_NE(auth, nullptr);
   gf::GameObject* connect = strip->findChild("Connect");
   auto caption = [&] { return connect->getComponentInChildren<gf::TextLabel>(true)->text; };
-  EXPECT_EQ(caption(), "Sing In");
+  // The button reads as English; the log lines keep their own wording.
+  EXPECT_EQ(caption(), "Sign In");
   EXPECT_EQ(auth->m_userName->text, "Signed out");
   EXPECT_EQ(auth->m_userAlias->text, "");
 
   rig.tap(*connect);
   rig.seconds(0.3);  // signed in; the picture is still on its way
-  EXPECT_EQ(caption(), "Sing Out");
-  EXPECT_EQ(auth->m_userName->text, "Gemfall Player");
-  EXPECT_EQ(auth->m_userAlias->text, "gemfall_player");
-  EXPECT_EQ(auth->m_userId->text, "g0000000000000000001");
+  EXPECT_EQ(caption(), "Sign Out");
+  EXPECT_EQ(auth->m_userName->text, "Local profile");
+  EXPECT_EQ(auth->m_userAlias->text, "this device only");
+  EXPECT_EQ(auth->m_userId->text, "local-1");
   EXPECT_TRUE(auth->m_userAvatarLoader->activeSelf());
   rig.seconds(0.3);
   EXPECT_FALSE(auth->m_userAvatarLoader->activeSelf());
@@ -107,7 +108,7 @@ TEST_F(HomeServices, SignInStripFollowsTheSignInState) {
   rig.tap(*connect);
   rig.seconds(0.3);
   EXPECT_TRUE(rig.logged("Singed Out"));
-  EXPECT_EQ(caption(), "Sing In");
+  EXPECT_EQ(caption(), "Sign In");
   EXPECT_FALSE(auth->m_userAvatar->visible);
 
   // A panel that is gone is no longer told about sign-in changes.

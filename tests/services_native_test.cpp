@@ -9,10 +9,10 @@
 #include "DS_CrossPlatformDialogs.hpp"
 #include "DS_CrossPlatformSocial.hpp"
 #include "ServicePanels.hpp"
-#include "platform/NativeServices.hpp"
 #include "platform/Physics.hpp"
 #include "platform/UiButton.hpp"
-#include "platform/VideoAdsClient.hpp"
+#include "standins/NativeServices.hpp"
+#include "standins/VideoAdsClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;
@@ -140,30 +140,45 @@ TEST(ServicesNative, DatePickerStepsDaysAndReportsThePick) {
 }
 
 TEST(ServicesNative, RateUsLogsTheReviewPrompt) {
+  {
+    nlohmann::json settings;
+    settings["store"]["android"] = "https://example.org/gemfall";
+    ServicesRig rig(settings);
+    make<DS_CrossPlatformDialogs>("Dialogs").RateUsDialog();
+    EXPECT_EQ(rig.log(),
+              std::vector<std::string>{"stand-in native services: would show the store review prompt "
+                                       "for https://example.org/gemfall"});
+  }
+  // Without a store page of the game there is nothing to review on.
   ServicesRig rig;
   make<DS_CrossPlatformDialogs>("Dialogs").RateUsDialog();
-  EXPECT_EQ(rig.log(),
-            std::vector<std::string>{"stand-in native services: would show the store review prompt for "
-                                     "https://play.google.com/store/apps/details?id=com.gemfall.game"});
+  EXPECT_EQ(rig.log(), std::vector<std::string>{"stand-in native services: no store review prompt: the game "
+                                                "has no store page yet"});
+  EXPECT_TRUE(rig.panelOpen("No store page yet"));
 }
 
 // ---------------------------------------------------------------- sharing
 
-TEST(ServicesNative, SharingLogsWhatItWouldShareAndItsResult) {
+TEST(ServicesNative, SharingLogsWhatWasNotSharedAndItsResult) {
   ServicesRig rig;
   auto& social = make<DS_CrossPlatformSocial>("Sharing");
   social.DS_SystemSharingDialog();
   social.DS_Whatsapp();
   social.DS_SendMailDialog();
+  while (rig.press("Not available offline", "Okay")) {
+  }
   rig.seconds(0.3);
   EXPECT_TRUE(
-      rig.logged("stand-in native services: would share through the system share sheet: text \"hello "
-                 "everyone good day!\", link https://www.facebook.com/gemfallgame, a 32 x 32 picture"));
-  EXPECT_TRUE(rig.loggedStartingWith("stand-in native services: would share through WhatsApp: "));
+      rig.logged("stand-in native services: nothing shared through the system share sheet: text \"hello "
+                 "everyone good day!\", link https://www.facebook.com/gemfallgame, a 32 x 32 picture (not "
+                 "available offline)"));
+  EXPECT_TRUE(rig.loggedStartingWith("stand-in native services: nothing shared through WhatsApp: "));
   EXPECT_TRUE(
-      rig.loggedStartingWith("stand-in native services: would send an e-mail to friends@gemfall.example, "
+      rig.loggedStartingWith("stand-in native services: no e-mail sent to friends@gemfall.example, "
                              "subject \"Subject\": "));
-  EXPECT_EQ(rig.count("Sharing Completed."), 3);
+  EXPECT_EQ(rig.count("Failed to share: NotAvailable: sharing is not available offline"), 2);
+  EXPECT_EQ(rig.count("Failed to share: NotAvailable: e-mail is not available offline"), 1);
+  EXPECT_FALSE(rig.logged("Sharing Completed."));
   const gf::ServiceImage icon = DS_CrossPlatformSocial::ShareContent().image.value();
   ASSERT_EQ(icon.rgba.size(), 32u * 32u * 4u);
   EXPECT_EQ((std::vector<std::uint8_t>(icon.rgba.begin(), icon.rgba.begin() + 4)),

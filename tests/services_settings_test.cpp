@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "DS_AdMobAdvertisement.hpp"
-#include "platform/ServiceSettings.hpp"
+#include "standins/ServiceSettings.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;

@@ -4,7 +4,7 @@
 
 #include "DS_IntegrationFacebook.hpp"
 #include "ServiceLog.hpp"
-#include "platform/SocialClient.hpp"
+#include "standins/SocialClient.hpp"
 #include "support/ServicesRig.hpp"
 
 using servicestest::ServicesRig;
@@ -24,7 +24,7 @@ DS_IntegrationFacebook& ready(ServicesRig& rig) {
 
 void logIn(ServicesRig& rig, DS_IntegrationFacebook& fb) {
   fb.DS_FacebookLogin();
-  ASSERT_TRUE(rig.press("Log in", "Continue as Gemfall Player"));
+  ASSERT_TRUE(rig.press("Log in", "Continue as Local profile"));
   rig.seconds(0.3);
   ASSERT_TRUE(gf::social::isLoggedIn());
 }
@@ -91,18 +91,19 @@ TEST(ServicesSocial, OverlayStopsGameTimeUntilTheGameShowsAgain) {
   writeFriends(rig, R"({"data":[{"id":"11","name":"A"},{"id":"12","name":"B"}]})");
   auto& fb = ready(rig);
   fb.DS_FacebookGameRequest();
-  ASSERT_TRUE(rig.panelOpen("Game Best"));
+  ASSERT_TRUE(rig.panelOpen("Not available offline"));
   EXPECT_EQ(gf::Time::timeScale(), 0.0f);
   const double before = gf::Time::time();
   rig.seconds(1);
   EXPECT_EQ(gf::Time::time(), before) << "no game time passes behind the overlay";
-  ASSERT_TRUE(rig.press("Game Best", "Send"));
+  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
   EXPECT_EQ(gf::Time::timeScale(), 1.0f);
   rig.seconds(0.3);
-  EXPECT_TRUE(rig.logged(R"({"request":"request-1","to":["11","12"]})"));
+  // Offline the request reaches none of the local friends, and the answer says so.
+  EXPECT_TRUE(rig.logged(R"({"error":"game requests are not available offline"})"));
   EXPECT_TRUE(
-      rig.logged("stand-in social network: game request \"Game Best\" (\"Come play this great game!\", "
-                 "data \" Friend Smash Challenge!\") sent to 2 friends"));
+      rig.logged("stand-in social network: nothing sent, game request \"Game Best\" (\"Come play this great "
+                 "game!\", data \" Friend Smash Challenge!\"): not available offline"));
 }
 
 TEST(ServicesSocial, PausedGameStaysPausedAfterTheOverlay) {
@@ -110,10 +111,10 @@ TEST(ServicesSocial, PausedGameStaysPausedAfterTheOverlay) {
   auto& fb = ready(rig);
   gf::Time::setTimeScale(0);  // the pause screen is up
   fb.DS_FacebookShare();
-  ASSERT_TRUE(rig.press("Share a link", "Cancel"));
+  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
   EXPECT_EQ(gf::Time::timeScale(), 0.0f);
   rig.seconds(0.3);
-  EXPECT_TRUE(rig.logged("ShareLink Error: cancelled by the player"));
+  EXPECT_TRUE(rig.logged("ShareLink Error: posting is not available offline"));
 }
 
 // ---------------------------------------------------------------- login and secrets
@@ -124,7 +125,7 @@ TEST(ServicesSocial, LoginLogsUserAndPermissionsButNeverTheToken) {
   logIn(rig, fb);
   const std::string token = gf::social::currentAccessToken()->tokenString;
   ASSERT_FALSE(token.empty());
-  const int id = rig.indexOf("100000000000001");
+  const int id = rig.indexOf("local-1");
   ASSERT_GE(id, 0);
   EXPECT_EQ(rig.indexOf("public_profile"), id + 1);
   EXPECT_EQ(rig.indexOf("email"), id + 2);
@@ -169,22 +170,25 @@ TEST(ServicesSocial, EachSceneReportsAppActivation) {
   EXPECT_EQ(gf::social::activations(), 2);
 }
 
-TEST(ServicesSocial, ShareLinkRecordsWhatWasShared) {
+TEST(ServicesSocial, ShareLinkPostsNothingOfflineAndSaysSo) {
   ServicesRig rig;
   auto& fb = ready(rig);
   fb.DS_FacebookShare();
-  ASSERT_TRUE(rig.press("Share a link", "Post"));
+  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
   rig.seconds(0.3);
   EXPECT_TRUE(
-      rig.logged("stand-in social network: shared the link https://www.facebook.com/gemfallgame "
+      rig.logged("stand-in social network: nothing posted, link https://www.facebook.com/gemfallgame "
                  "(\"Check it out!\", \"Game Free!\", picture "
-                 "https://www.facebook.com/gemfallgame/photos/gemfall-cover.png)"));
-  EXPECT_TRUE(rig.logged("ShareLink success!")) << "no post id while logged out";
+                 "https://www.facebook.com/gemfallgame/photos/gemfall-cover.png): not available offline"));
+  EXPECT_EQ(rig.count("ShareLink Error: posting is not available offline"), 1);
+  // Logged in or not, no post id is made up.
   logIn(rig, fb);
   fb.DS_FacebookShare();
-  ASSERT_TRUE(rig.press("Share a link", "Post"));
+  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
   rig.seconds(0.3);
-  EXPECT_TRUE(rig.logged("100000000000001_1"));
+  EXPECT_EQ(rig.count("ShareLink Error: posting is not available offline"), 2);
+  EXPECT_FALSE(rig.logged("ShareLink success!"));
+  EXPECT_FALSE(rig.loggedStartingWith("local-1_"));
 }
 
 TEST(ServicesSocial, FailedRequestsLogTheirError) {

@@ -2,6 +2,9 @@
 # Sets up a Debian machine for Gemfall, builds it, and plays or tests it.
 #   bash tools/dev.sh play [game options]   install, build, start the game
 #   bash tools/dev.sh test                  install, build, run the whole test suite
+#                                           (the browser build and its tests too)
+#   bash tools/dev.sh web [DIR]             install, build the browser bundle into DIR
+#                                           (default build-web/site), serve it on 127.0.0.1:8000
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,20 +12,77 @@ packages=(build-essential cmake ninja-build pkg-config python3 clang-14 libclang
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
 
+# The browser build: clang 16 for wasm32-wasi with Debian's wasi-libc and
+# libc++, binaryen to shrink the module, lame for the music, fonttools and
+# librsvg for the bundle's fonts and icons, chromium and node for its tests.
+web_packages=(clang-16 lld-16 libc++-16-dev-wasm32 libc++abi-16-dev-wasm32 libclang-rt-16-dev-wasm32 wasi-libc
+  binaryen lame python3-fonttools librsvg2-bin dpkg-dev chromium)
+case "${1:-play}" in
+  test | web) packages+=("${web_packages[@]}") ;;
+esac
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+case "${1:-play}" in
+  test | web) command -v npm >/dev/null || missing+=(npm) ;;
+esac
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
+# pugixml for wasm32 is built from Debian's source package of the version the
+# desktop build links (the source is fetched, never committed).
+pugixml_source() {
+  local dir=build-web/deps
+  local src
+  src=$(ls -d "$dir"/pugixml-*/ 2>/dev/null | head -1)
+  if [ -z "$src" ]; then
+    if ! grep -rqs "deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+      local suite
+      suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+      echo "adding the deb-src line for $suite (pugixml's source)" >&2
+      printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$suite" | $sudo tee /etc/apt/sources.list.d/gemfall-src.sources >/dev/null
+      $sudo apt-get update -qq
+    fi
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq pugixml >/dev/null 2>&1) || {
+      echo "cannot fetch pugixml's Debian source package" >&2
+      exit 1
+    }
+    src=$(ls -d "$dir"/pugixml-*/ | head -1)
+  fi
+  realpath "$src"
+}
+
+# Builds gemfall.wasm and assembles the static bundle into $1.
+build_web() {
+  local site=$1
+  local src
+  src=$(pugixml_source)
+  cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DPUGIXML_SOURCE_DIR="$src" -DGEMFALL_WERROR=$werror >/dev/null
+  cmake --build build-web -j"$(nproc)"
+  [ -f build-web/gemfall.wasm ] || { echo "the browser build failed" >&2; exit 1; }
+  python3 tools/web/assemble.py --wasm build-web/gemfall.wasm --sounds build/assets --out "$site"
+}
+
+# The browser tests' one npm package (puppeteer-core, pinned by the lockfile);
+# the browser is Debian's chromium, never a download.
+npm_deps() {
+  [ -d node_modules/puppeteer-core ] && return
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+}
+
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
+# The desktop build comes first: the browser bundle takes its synthesized sounds.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEMFALL_WERROR=$werror >/dev/null
 cmake --build build -j"$(nproc)"
 
@@ -34,13 +94,23 @@ case "${1:-play}" in
   test)
     python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
+    # The browser bundle, and the game played in headless chromium.
+    build_web build-web/site
+    npm_deps
+    node tests/web/run.mjs build-web/site
     # The suite again under the address and undefined-behaviour sanitizers, a
     # soak of every level and classic mode in that build, then a short fuzz
     # pass over every reader (docs/reliability.md).
     bash tools/reliability.sh "${FUZZ_SECONDS:-45}"
     ;;
+  web)
+    site=${2:-build-web/site}
+    build_web "$site"
+    echo "Gemfall in the browser: open http://127.0.0.1:8000/ (serving $site; Ctrl-C stops)"
+    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory "$site"
+    ;;
   *)
-    echo "usage: bash tools/dev.sh play|test" >&2
+    echo "usage: bash tools/dev.sh play|test|web" >&2
     exit 2
     ;;
 esac

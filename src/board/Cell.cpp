@@ -126,8 +126,8 @@ void Cell::Animationplayer() {
   // The next look is set at once; the clip (when the art has it) flashes over it.
   if (Type > 1) {
     setSprite(Type - 1);
-  } else if (auto* sr = render()) {
-    sr->sprite = gf::Sprites::get(kClearedLook);
+  } else {
+    showCleared();
   }
   if (auto* p = player()) p->play(clip);
 }
@@ -135,4 +135,8 @@ void Cell::Animationplayer() {
 void Cell::setSprite(int idx) {
   if (idx < 0 || idx >= static_cast<int>(cellsprite.size())) return;
   if (auto* sr = render()) sr->sprite = cellsprite[idx];
+}
+
+void Cell::showCleared() {
+  if (auto* sr = render()) sr->sprite = gf::Sprites::get(kClearedLook);
 }

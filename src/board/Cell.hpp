@@ -32,6 +32,8 @@ class Cell : public gf::Behaviour {
   // True when no lock lies above this cell in its column.
   bool checkmap();
   void setSprite(int idx);
+  // The look of a cell whose last layer is gone.
+  void showCleared();
 
   static constexpr float kObstacleLife = 0.5f;  // seconds the break plays before the obstacle goes
 

@@ -81,18 +81,24 @@ void Editor::DestroyAround(gf::Vec2 PosMap) {
 void Editor::RowLighting(gf::Vec2 PosMap) {
   const int y = iy(PosMap);
   if (y < 0 || y >= kH) return;
-  // The whole line first, then the wear beside it: an obstacle on the line
-  // takes the one hit of the clear, not a second one from its neighbour's wear
-  // before the clear reaches it.
-  for (int x = 0; x < kW; ++x) blast(x, y);
-  for (int x = 0; x < kW; ++x) cellprocess(x, y);
+  // Cell by cell along the line: each cell is blasted, then its neighbours are
+  // worn. The wear of one cell takes the ice or lock off the next cell of the
+  // line before the blast reaches it, so a lightning clears the jewels under
+  // obstacles on its line too (all but the line's first cell, which is
+  // blasted before any neighbour has worn it).
+  for (int x = 0; x < kW; ++x) {
+    blast(x, y);
+    cellprocess(x, y);
+  }
 }
 
 void Editor::ColumnLighting(gf::Vec2 PosMap) {
   const int x = ix(PosMap);
   if (x < 0 || x >= kW) return;
-  for (int y = 0; y < kH; ++y) blast(x, y);  // as for a row: the line, then beside it
-  for (int y = 0; y < kH; ++y) cellprocess(x, y);
+  for (int y = 0; y < kH; ++y) {  // as for a row: each cell, then its neighbours
+    blast(x, y);
+    cellprocess(x, y);
+  }
 }
 
 gf::Task Editor::DestroyAllType(gf::ObjRef obj) {

@@ -48,6 +48,11 @@ gf::Task MapLoader::LevelStart() {
   Menu::IsLose = false;
   Effect::SetCount = 0;
   Effect::bonusLighting = 0;
+  // A level's clock stands until its intro is over, whatever the last scene
+  // left behind (a second pause does not stop the flag before a restart, and a
+  // classic game keeps it on); the clock starts 5 s after the scene loads. A
+  // classic stage keeps the flag as the last stage left it.
+  if (Mode == 1) Menu::isRun = false;
   setbackground();
   setLvlabel();
   // The score label starts with the score the game has now (a classic stage

@@ -2,13 +2,14 @@
 #include "Animation.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <stdexcept>
 
 #include "AnimationSystem.hpp"
 #include "Engine.hpp"
@@ -51,12 +52,20 @@ namespace {
 using nlohmann::json;
 
 // Load-time failure of one file; the message says what is wrong in it.
-struct BadFile : std::runtime_error {
-  using std::runtime_error::runtime_error;
+// What went wrong in a clip file: the first fault found, in the reader's words.
+// The readers report by their result, never by throwing: the browser build has
+// no exceptions, and a damaged file must still only be skipped.
+struct Fault {
+  std::string why;
+  bool fail(std::string text) {
+    if (why.empty()) why = std::move(text);
+    return false;
+  }
 };
 
 struct Library {
   bool loaded = false;
+  std::uint64_t generation = 0;           // of the asset roots the clips were loaded from
   std::map<std::string, AnimClip> clips;  // node-based: clip pointers stay valid
   std::map<std::string, AnimController> controllers;
 };
@@ -64,6 +73,13 @@ struct Library {
 Library& library() {
   static Library lib;
   return lib;
+}
+
+// Clips of roots that are no longer in use. Animators may still point at
+// them, so they are kept, never freed, when the roots change.
+std::list<Library>& retired() {
+  static std::list<Library> old;
+  return old;
 }
 
 struct PropInfo {
@@ -82,72 +98,84 @@ const std::map<std::string, PropInfo>& props() {
   return m;
 }
 
-float number(const json& j, const std::string& where) {
-  if (j.is_boolean()) return j.get<bool>() ? 1.0f : 0.0f;
-  if (!j.is_number()) throw BadFile(where + ": expected a number, got " + j.dump());
-  const float v = j.get<float>();
-  if (!std::isfinite(v)) throw BadFile(where + ": number out of range");
-  return v;
-}
-
-AnimKey parseKey(const json& j, const PropInfo& info, std::size_t valueCount, const std::string& where) {
-  if (!j.is_array() || j.empty()) throw BadFile(where + ": a key is [time, values...]");
-  AnimKey key;
-  key.time = number(j[0], where);
-  if (key.time < 0) throw BadFile(where + ": negative key time");
-  if (j.size() - 1 != valueCount) throw BadFile(where + ": keys of one track must have the same size");
-  if (info.prop == AnimProp::Sprite) {
-    if (!j[1].is_string()) throw BadFile(where + ": a sprite key holds a sprite name");
-    key.sprite = j[1].get<std::string>();
-    return key;
+bool number(const json& j, const std::string& where, float& out, Fault& f) {
+  if (j.is_boolean()) {
+    out = j.get<bool>() ? 1.0f : 0.0f;
+    return true;
   }
-  for (std::size_t i = 1; i < j.size(); ++i) key.values.push_back(number(j[i], where));
-  return key;
+  if (!j.is_number()) return f.fail(where + ": expected a number, got " + j.dump());
+  out = j.get<float>();
+  if (!std::isfinite(out)) return f.fail(where + ": number out of range");
+  return true;
 }
 
-AnimTrack parseTrack(const json& j, const std::string& where) {
-  if (!j.is_object()) throw BadFile(where + ": a track is an object");
-  AnimTrack track;
+bool parseKey(const json& j, const PropInfo& info, std::size_t valueCount, const std::string& where,
+              AnimKey& key, Fault& f) {
+  if (!j.is_array() || j.empty()) return f.fail(where + ": a key is [time, values...]");
+  if (!number(j[0], where, key.time, f)) return false;
+  if (key.time < 0) return f.fail(where + ": negative key time");
+  if (j.size() - 1 != valueCount) return f.fail(where + ": keys of one track must have the same size");
+  if (info.prop == AnimProp::Sprite) {
+    if (!j[1].is_string()) return f.fail(where + ": a sprite key holds a sprite name");
+    key.sprite = j[1].get<std::string>();
+    return true;
+  }
+  for (std::size_t i = 1; i < j.size(); ++i) {
+    float v = 0;
+    if (!number(j[i], where, v, f)) return false;
+    key.values.push_back(v);
+  }
+  return true;
+}
+
+bool parseTrack(const json& j, const std::string& where, AnimTrack& track, Fault& f) {
+  if (!j.is_object()) return f.fail(where + ": a track is an object");
   const json& path = j.value("path", json(""));
-  if (!path.is_string()) throw BadFile(where + ": \"path\" is not a string");
+  if (!path.is_string()) return f.fail(where + ": \"path\" is not a string");
   track.path = path.get<std::string>();
-  if (!j.contains("prop") || !j["prop"].is_string()) throw BadFile(where + ": missing \"prop\"");
+  if (!j.contains("prop") || !j["prop"].is_string()) return f.fail(where + ": missing \"prop\"");
   const std::string propName = j["prop"].get<std::string>();
   auto it = props().find(propName);
-  if (it == props().end()) throw BadFile(where + ": unknown prop \"" + propName + "\"");
+  if (it == props().end()) return f.fail(where + ": unknown prop \"" + propName + "\"");
   const PropInfo& info = it->second;
   track.prop = info.prop;
   if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
-    throw BadFile(where + ": a track needs at least one key");
+    return f.fail(where + ": a track needs at least one key");
   const json& keys = j["keys"];
   const std::size_t count = keys[0].is_array() && !keys[0].empty() ? keys[0].size() - 1 : 0;
   if (count < info.minValues || count > info.maxValues)
-    throw BadFile(where + ": wrong number of values in a \"" + propName + "\" key");
-  for (const auto& k : keys) track.keys.push_back(parseKey(k, info, count, where));
+    return f.fail(where + ": wrong number of values in a \"" + propName + "\" key");
+  for (const auto& k : keys) {
+    AnimKey key;
+    if (!parseKey(k, info, count, where, key, f)) return false;
+    track.keys.push_back(std::move(key));
+  }
   std::stable_sort(track.keys.begin(), track.keys.end(),
                    [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
-  return track;
+  return true;
 }
 
-AnimClip parseClip(const std::string& name, const json& j) {
+bool parseClip(const std::string& name, const json& j, AnimClip& clip, Fault& f) {
   const std::string where = "clip \"" + name + "\"";
-  if (!j.is_object()) throw BadFile(where + " is not an object");
-  AnimClip clip;
+  if (!j.is_object()) return f.fail(where + " is not an object");
   clip.name = name;
   const json& loop = j.value("loop", json(false));
-  if (!loop.is_boolean()) throw BadFile(where + ": \"loop\" is not true or false");
+  if (!loop.is_boolean()) return f.fail(where + ": \"loop\" is not true or false");
   clip.loop = loop.get<bool>();
   const json& tracks = j.value("tracks", json::array());
-  if (!tracks.is_array()) throw BadFile(where + ": \"tracks\" is not a list");
+  if (!tracks.is_array()) return f.fail(where + ": \"tracks\" is not a list");
   float lastKey = 0;
   for (const auto& t : tracks) {
-    clip.tracks.push_back(parseTrack(t, where));
+    AnimTrack track;
+    if (!parseTrack(t, where, track, f)) return false;
+    clip.tracks.push_back(std::move(track));
     lastKey = std::max(lastKey, clip.tracks.back().keys.back().time);
   }
   // Without a length the clip ends on its last key.
-  clip.length = j.contains("length") ? number(j["length"], where + " length") : lastKey;
-  if (clip.length < 0) throw BadFile(where + ": negative length");
-  return clip;
+  clip.length = lastKey;
+  if (j.contains("length") && !number(j["length"], where + " length", clip.length, f)) return false;
+  if (clip.length < 0) return f.fail(where + ": negative length");
+  return true;
 }
 
 struct PendingController {
@@ -155,33 +183,34 @@ struct PendingController {
   std::map<int, std::string> stateClips;
 };
 
-PendingController parseController(const std::string& name, const json& j) {
+// A state key is a whole decimal number that fits an int ("12", "-1").
+bool stateValue(const std::string& key, int& out) {
+  const char* first = key.data();
+  const char* last = key.data() + key.size();
+  auto [end, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && end == last && !key.empty();
+}
+
+bool parseController(const std::string& name, const json& j, PendingController& p, Fault& f) {
   const std::string where = "controller \"" + name + "\"";
-  if (!j.is_object()) throw BadFile(where + " is not an object");
-  PendingController p;
+  if (!j.is_object()) return f.fail(where + " is not an object");
   p.ctrl.name = name;
   const json& param = j.value("param", json("state"));
-  if (!param.is_string()) throw BadFile(where + ": \"param\" is not a string");
+  if (!param.is_string()) return f.fail(where + ": \"param\" is not a string");
   p.ctrl.param = param.get<std::string>();
   const json& def = j.value("default", json(0));
   if (!def.is_number_integer() || def.get<std::int64_t>() != static_cast<int>(def.get<std::int64_t>()))
-    throw BadFile(where + ": \"default\" is not an integer");
+    return f.fail(where + ": \"default\" is not an integer");
   p.ctrl.defaultValue = def.get<int>();
   const json& states = j.value("states", json::object());
-  if (!states.is_object()) throw BadFile(where + ": \"states\" is not an object");
+  if (!states.is_object()) return f.fail(where + ": \"states\" is not an object");
   for (const auto& [key, clip] : states.items()) {
-    std::size_t used = 0;
     int value = 0;
-    try {
-      value = std::stoi(key, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || used != key.size()) throw BadFile(where + ": state \"" + key + "\" is not an integer");
-    if (!clip.is_string()) throw BadFile(where + ": state " + key + " does not name a clip");
+    if (!stateValue(key, value)) return f.fail(where + ": state \"" + key + "\" is not an integer");
+    if (!clip.is_string()) return f.fail(where + ": state " + key + " does not name a clip");
     p.stateClips[value] = clip.get<std::string>();
   }
-  return p;
+  return true;
 }
 
 struct ParsedFile {
@@ -189,26 +218,34 @@ struct ParsedFile {
   std::vector<PendingController> controllers;
 };
 
-ParsedFile parseFile(const std::string& text) {
+bool parseFile(const std::string& text, ParsedFile& out, Fault& f) {
   json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) throw BadFile("not valid JSON");
-  if (!doc.is_object()) throw BadFile("not a JSON object");
-  ParsedFile out;
+  if (doc.is_discarded()) return f.fail("not valid JSON");
+  if (!doc.is_object()) return f.fail("not a JSON object");
   const json& clips = doc.value("clips", json::object());
   const json& ctrls = doc.value("controllers", json::object());
   if (!clips.is_object() || !ctrls.is_object())
-    throw BadFile("\"clips\" and \"controllers\" must be objects");
-  for (const auto& [name, c] : clips.items()) out.clips.push_back(parseClip(name, c));
-  for (const auto& [name, c] : ctrls.items()) out.controllers.push_back(parseController(name, c));
-  return out;
+    return f.fail("\"clips\" and \"controllers\" must be objects");
+  for (const auto& [name, c] : clips.items()) {
+    AnimClip clip;
+    if (!parseClip(name, c, clip, f)) return false;
+    out.clips.push_back(std::move(clip));
+  }
+  for (const auto& [name, c] : ctrls.items()) {
+    PendingController p;
+    if (!parseController(name, c, p, f)) return false;
+    out.controllers.push_back(std::move(p));
+  }
+  return true;
 }
 
-std::string readText(const std::string& path) {
+bool readText(const std::string& path, std::string& text, Fault& f) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw BadFile("cannot be read");
+  if (!in) return f.fail("cannot be read");
   std::ostringstream s;
   s << in.rdbuf();
-  return s.str();
+  text = s.str();
+  return true;
 }
 
 // The first file that defines a name keeps it; files load in name order.
@@ -339,20 +376,24 @@ namespace Animations {
 
 void loadAll() {
   Library& lib = library();
-  if (lib.loaded) return;
+  if (lib.loaded && lib.generation == Resources::generation()) return;
+  if (lib.loaded) {
+    retired().push_back(std::move(lib));
+    lib = Library{};
+  }
   lib.loaded = true;
+  lib.generation = Resources::generation();
   std::vector<PendingController> pending;
   for (const auto& name : Resources::list("anim", ".json")) {
     const std::string path = Resources::findFile("anim/" + name + ".json");
     if (path.empty()) continue;
-    try {
-      ParsedFile file = parseFile(readText(path));
+    std::string text;
+    ParsedFile file;
+    Fault fault;
+    if (readText(path, text, fault) && parseFile(text, file, fault))
       merge(file, path, pending);
-    } catch (const BadFile& e) {
-      Log::line("anim: " + path + " skipped: " + e.what());
-    } catch (const json::exception& e) {
-      Log::line("anim: " + path + " skipped: " + e.what());
-    }
+    else
+      Log::line("anim: " + path + " skipped: " + fault.why);
   }
   linkControllers(pending);
 }

@@ -70,30 +70,39 @@ class FramePacer {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-// Frame-time figures of a run: how long each frame's work took and how far
-// apart frames were, for the performance notes.
+// Frame-time figures of a run: how long each frame's own work took (input,
+// behaviours, tasks, animation and drawing, up to the present call), how long
+// presenting took (with vsync, the wait for the display), and how far apart
+// frames were, for the performance notes.
 class FrameStats {
  public:
   using clock = std::chrono::steady_clock;
   void begin() { start_ = clock::now(); }
-  void end() {
+  void end(double presentSeconds) {
     const auto now = clock::now();
-    work_.push_back(std::chrono::duration<double, std::milli>(now - start_).count());
-    if (last_ != clock::time_point{}) interval_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
+    const double presentMs = presentSeconds * 1e3;
+    const double totalMs = std::chrono::duration<double, std::milli>(now - start_).count();
+    work_.push_back(std::max(0.0, totalMs - presentMs));
+    present_.push_back(presentMs);
+    if (last_ != clock::time_point{})
+      interval_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
     last_ = now;
     if (work_.size() == 1) firstFrame_ = now;
   }
-  void print(clock::time_point programStart) const {
+  void print(clock::time_point programStart, bool vsync) const {
     if (work_.empty()) return;
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    const double cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    const double cpu =
+        ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     const double wall = std::chrono::duration<double>(last_ - programStart).count();
     std::fprintf(stderr,
                  "stats: first frame %.1f ms after start; frames %zu; work median %.2f ms p99 %.2f ms; "
+                 "present median %.2f ms p99 %.2f ms (vsync %s); "
                  "interval median %.2f ms p99 %.2f ms; cpu %.0f%% of one core; peak rss %ld KiB\n",
                  std::chrono::duration<double, std::milli>(firstFrame_ - programStart).count(), work_.size(),
-                 pct(work_, 0.5), pct(work_, 0.99), pct(interval_, 0.5), pct(interval_, 0.99),
+                 pct(work_, 0.5), pct(work_, 0.99), pct(present_, 0.5), pct(present_, 0.99),
+                 vsync ? "on" : "off", pct(interval_, 0.5), pct(interval_, 0.99),
                  wall > 0 ? 100.0 * cpu / wall : 0.0, ru.ru_maxrss);
   }
 
@@ -104,7 +113,7 @@ class FrameStats {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
   }
   clock::time_point start_{}, last_{}, firstFrame_{};
-  std::vector<double> work_, interval_;
+  std::vector<double> work_, present_, interval_;
 };
 
 const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady_clock::now();
@@ -147,11 +156,11 @@ int runGame(const RunOptions& opts, const GameHooks& hooks) {
   for (long n = 0; opts.frames < 0 || n < opts.frames; ++n) {
     stats.begin();
     const bool go = engine.step();
-    stats.end();
+    stats.end(backend->lastPresentSeconds());
     if (!go) break;
     if (!backend->fixedStep()) pacer.pace();
   }
-  if (opts.stats) stats.print(g_programStart);
+  if (opts.stats) stats.print(g_programStart, backend->vsyncOn());
   if (!opts.screenshot.empty() && !backend->screenshot(opts.screenshot)) {
     std::fprintf(stderr, "gemfall: could not write the screenshot %s\n", opts.screenshot.c_str());
     return 1;

@@ -61,7 +61,8 @@ AudioDevice& device() {
 AudioClipRef resolveClip(const std::string& name) {
   auto c = std::make_shared<AudioClip>();
   c->name = name;
-  for (const char* ext : {".wav", ".ogg"}) {
+  // The browser bundle carries the music as MP3 (a tenth of the WAV size).
+  for (const char* ext : {".wav", ".ogg", ".mp3"}) {
     c->path = Resources::findFile(name + ext);
     if (!c->path.empty()) return c;
   }
@@ -85,6 +86,13 @@ namespace Audio {
 
 AudioClipRef clip(const std::string& name) {
   static std::unordered_map<std::string, AudioClipRef> cache;
+  static std::uint64_t generation = Resources::generation();
+  // Clips found under other asset roots are looked up again (clips handed out
+  // before stay valid: they are shared).
+  if (generation != Resources::generation()) {
+    cache.clear();
+    generation = Resources::generation();
+  }
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, resolveClip(name)).first;
   return it->second;
@@ -100,6 +108,7 @@ AudioSource::~AudioSource() { stop(); }
 // A muted source keeps playing at volume 0, so unmuting resumes mid-way.
 void AudioSource::play() {
   stop();
+  paused_ = false;
   if (!clip) return;
   channel_ = startSound(*clip, mute ? 0.0f : volume, loop);
 }
@@ -115,6 +124,12 @@ void AudioSource::playOneShot(const AudioClipRef& c, float vol) {
 }
 
 bool AudioSource::isPlaying() const { return channel_ >= 0 && device().playing(channel_); }
+
+void AudioSource::setPaused(bool on) {
+  if (on == paused_) return;
+  paused_ = on;
+  if (channel_ >= 0) device().pause(channel_, on);
+}
 
 void AudioSource::refresh() {
   if (channel_ >= 0) device().setVolume(channel_, mute ? 0.0f : volume);

@@ -47,9 +47,13 @@ class AudioSource : public Component {
   bool isPlaying() const;
   // Applies a changed mute or volume to the sound now playing.
   void refresh();
+  // Holds the sound now playing where it is, or lets it go on.
+  void setPaused(bool on);
+  bool paused() const { return paused_; }
 
  private:
   int channel_ = -1;
+  bool paused_ = false;
 };
 
 // What a backend provides for sound.
@@ -61,6 +65,8 @@ class AudioDevice {
   virtual void stop(int channel) = 0;
   virtual void setVolume(int channel, float volume) = 0;
   virtual bool playing(int channel) const = 0;
+  // Holds a channel where it is / lets it go on (a device that cannot: nothing).
+  virtual void pause(int /*channel*/, bool /*on*/) {}
 };
 
 }  // namespace gf

@@ -29,11 +29,15 @@ class Backend {
   virtual AudioDevice& audio() = 0;
   // Opens a link in the system browser.
   virtual void openUrl(const std::string& url) = 0;
+  // Seconds the last render spent handing the frame to the display (with
+  // vsync this is mostly waiting for the next vertical blank, not work).
+  virtual double lastPresentSeconds() const { return 0; }
+  virtual bool vsyncOn() const { return false; }
 };
 
 struct BackendOptions {
-  bool draw = false;      // headless: draw with a software renderer (screenshots)
-  int scale = 1;          // headless drawing: pixels per logical pixel
+  bool draw = false;  // headless: draw with a software renderer (screenshots)
+  int scale = 1;      // headless drawing: pixels per logical pixel
   bool vsync = true;
   bool audio = true;
 };

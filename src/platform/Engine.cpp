@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 
 #include "AnimationSystem.hpp"
 #include "Backend.hpp"
@@ -398,8 +399,12 @@ bool Engine::step() {
   // 2. input
   if (backend_ != nullptr && !inputOverride_) {
     input_.clearEdges();
-    if (!backend_->pollEvents(input_)) quit_ = true;
+    if (!backend_->pollEvents(input_)) {
+      quit_ = true;
+      input_.quitRequested = true;  // this last frame still runs: the game keeps what it must
+    }
   }
+  input_.applyPending();
   // 3-7. behaviours, tasks, delayed calls, animation
   runStarts();
   runUpdates();
@@ -415,6 +420,11 @@ bool Engine::step() {
     pendingScene_.reset();
     startScene(next);
   }
+  // What is drawn in this frame has started: a scene loaded just now, and an
+  // object made or shown during the frame, start before the frame is drawn, so
+  // no frame ever shows a screen before its start has set it up (a world drawn
+  // locked, a level map without buttons, a pause screen in its other layout).
+  runStarts();
   if (frameHook_) frameHook_();
   // 10. render
   if (backend_ != nullptr) backend_->render(*this);
@@ -425,6 +435,23 @@ bool Engine::step() {
 // ---------------------------------------------------------------- random
 
 void Engine::seed(std::uint64_t s) { rng_.seed(s); }
+
+std::string Engine::randomState() const {
+  std::ostringstream out;
+  out << rng_;
+  return out.str();
+}
+
+bool Engine::setRandomState(const std::string& state) {
+  std::istringstream in(state);
+  std::mt19937_64 r;
+  in >> r;
+  if (in.fail()) return false;
+  in >> std::ws;
+  if (!in.eof()) return false;  // more than one state: not what was saved
+  rng_ = r;
+  return true;
+}
 
 int Engine::randomRange(int min, int max) {
   if (max <= min) return min;

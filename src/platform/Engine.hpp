@@ -99,6 +99,10 @@ class Engine {
   // Uniform float in [min, max].
   float randomRange(float min, float max);
   void seed(std::uint64_t s);
+  // The generator's whole state as text, and back (false, unchanged, when the
+  // text is not such a state): a saved game goes on with the same draws.
+  std::string randomState() const;
+  bool setRandomState(const std::string& state);
 
   // ---- input
   InputState& input() { return input_; }

@@ -69,6 +69,8 @@ class Behaviour : public Component {
   // Enabling or disabling fires onEnable / onDisable when the object is active.
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
+  // start() has run.
+  bool started() const { return started_; }
 
   // Starts a stepped task owned by this behaviour's object; it runs at once up
   // to its first wait.

@@ -1,9 +1,126 @@
-// Input and screen queries for game code: the engine's input state of this frame.
+// Input and screen queries for game code: the engine's input state of this
+// frame, and the feeding rules that keep every tap.
 #include "Input.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 #include "Engine.hpp"
 
 namespace gf {
+
+namespace {
+constexpr std::size_t kMaxPending = 64;  // a stuck frame must not hoard events without end
+constexpr float kHandTremble = 1.5f;     // pixels a mouse may drift before it counts as used
+}  // namespace
+
+void InputState::queue(Event e) {
+  if (pending_.size() >= kMaxPending) pending_.pop_front();
+  pending_.push_back(e);
+}
+
+// A move with nothing waiting applies at once; behind a waiting press or
+// release it waits its turn, so a press is seen where it happened.
+void InputState::pointerMove(Vec2 p) {
+  if (!pending_.empty()) {
+    queue({Event::Move, p});
+    return;
+  }
+  if (std::fabs(p.x - pointer.x) > kHandTremble || std::fabs(p.y - pointer.y) > kHandTremble)
+    lastDevice = Device::Pointer;
+  pointer = p;
+}
+
+void InputState::keyDown(Key k) {
+  keyPressed[index(k)] = true;
+  keyHeld[index(k)] = true;
+  if (k == Key::Back) backPressed = true;
+  lastDevice = Device::Keys;
+}
+
+void InputState::setAppActive(bool on) {
+  if (on == appActive) return;
+  appActive = on;
+  if (on)
+    focusGained = true;
+  else
+    focusLost = true;
+}
+
+// A press and a release that came between the same two frames are seen as a
+// press in one frame and a release in the next: a button that chooses on the
+// press and acts on the release would otherwise never see the tap.
+void InputState::applyPending() {
+  bool edge = false;
+  while (!pending_.empty() && !edge) {
+    const Event e = pending_.front();
+    pending_.pop_front();
+    pointer = e.p;
+    if (e.kind == Event::Move) continue;
+    lastDevice = Device::Pointer;
+    if (e.kind == Event::Press && !pointerHeld) {
+      pointerDown = pointerHeld = edge = true;
+    } else if (e.kind == Event::Release && pointerHeld) {
+      pointerUp = edge = true;
+      pointerHeld = false;
+    }
+  }
+}
+
+namespace {
+struct Named {
+  std::string_view name;
+  Key key;
+};
+constexpr Named kKeyboard[] = {
+    {"Up", Key::Up},          {"W", Key::Up},
+    {"Down", Key::Down},      {"S", Key::Down},
+    {"Left", Key::Left},      {"A", Key::Left},
+    {"Right", Key::Right},    {"D", Key::Right},
+    {"Return", Key::Confirm}, {"Keypad Enter", Key::Confirm},
+    {"Space", Key::Confirm},  {"Escape", Key::Back},
+    {"AC Back", Key::Back},
+};
+constexpr Named kButtons[] = {
+    {"dpup", Key::Up},   {"dpdown", Key::Down}, {"dpleft", Key::Left}, {"dpright", Key::Right},
+    {"a", Key::Confirm}, {"b", Key::Back},      {"back", Key::Back},
+};
+constexpr Named kOwn[] = {
+    {"up", Key::Up},       {"down", Key::Down},       {"left", Key::Left},
+    {"right", Key::Right}, {"confirm", Key::Confirm}, {"back", Key::Back},
+};
+template <std::size_t N>
+std::optional<Key> lookUp(const Named (&table)[N], std::string_view name) {
+  for (const Named& n : table)
+    if (n.name == name) return n.key;
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<Key> keyForKeyboard(std::string_view name) { return lookUp(kKeyboard, name); }
+std::optional<Key> keyForControllerButton(std::string_view name) { return lookUp(kButtons, name); }
+std::optional<Key> keyNamed(std::string_view name) { return lookUp(kOwn, name); }
+
+void StickKeys::update(float x, float y, std::uint64_t nowMs, InputState& in) {
+  std::optional<Key> dir;
+  if (std::max(std::fabs(x), std::fabs(y)) > kDeadZone) {
+    if (std::fabs(x) >= std::fabs(y))
+      dir = x > 0 ? Key::Right : Key::Left;
+    else
+      dir = y > 0 ? Key::Up : Key::Down;
+  }
+  if (dir != dir_) {
+    if (dir_) in.keyUp(*dir_);
+    dir_ = dir;
+    if (dir) {
+      in.keyDown(*dir);
+      next_ = nowMs + kFirstRepeatMs;
+    }
+  } else if (dir && nowMs >= next_) {
+    in.keyDown(*dir);
+    next_ = nowMs + kRepeatMs;
+  }
+}
 
 namespace Input {
 Vec2 pointerPosition() { return Engine::current().input().pointer; }
@@ -11,6 +128,12 @@ bool pointerDown() { return Engine::current().input().pointerDown; }
 bool pointerUp() { return Engine::current().input().pointerUp; }
 bool pointerHeld() { return Engine::current().input().pointerHeld; }
 bool backPressed() { return Engine::current().input().backPressed; }
+bool keyPressed(Key k) { return Engine::current().input().pressed(k); }
+bool usingKeys() { return Engine::current().input().lastDevice == Device::Keys; }
+bool focusLost() { return Engine::current().input().focusLost; }
+bool focusGained() { return Engine::current().input().focusGained; }
+bool appActive() { return Engine::current().input().appActive; }
+bool quitRequested() { return Engine::current().input().quitRequested; }
 }  // namespace Input
 
 namespace Screen {

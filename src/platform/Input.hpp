@@ -1,21 +1,115 @@
-// Pointer and key state of one frame. The pointer position is in logical screen
-// pixels of the 480 x 854 portrait screen, origin at the bottom left, y up.
+// Pointer, key and window state of one frame. The pointer position is in
+// logical screen pixels of the 480 x 854 portrait screen, origin at the bottom
+// left, y up.
+//
+// What a backend feeds, from its event loop, into the InputState it is given
+// (the engine has cleared the last frame's edges before):
+//   pointerPress(p) / pointerRelease(p) / pointerMove(p)   mouse left button or
+//       the first finger, at logical position p. Feed every press and release as
+//       it comes: a press and its release in one frame are split over two
+//       frames here, so no tap is lost.
+//   keyDown(k) / keyUp(k)   logical keys: arrows and WASD -> Up/Down/Left/Right,
+//       Enter and Space -> Confirm, Escape and the phone back key -> Back; a
+//       controller's d-pad and left stick -> directions, A -> Confirm, B and
+//       Back -> Back (keyForKeyboard / keyForControllerButton name them). A held
+//       direction is fed again as a keyDown on each repeat; a stick goes through
+//       StickKeys::update once a frame, which does the dead zone and the repeat.
+//   setAppActive(on)   false when the window loses focus, is hidden or
+//       minimised, the tab is hidden or the app goes to the background; true
+//       when it is back (only changes count).
+//   quitRequested = true   the player closed the window (pollEvents returns false).
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
 
 #include "Math.hpp"
 
 namespace gf {
+
+// The game's logical keys, whatever device sends them.
+enum class Key { Up, Down, Left, Right, Confirm, Back };
+inline constexpr std::size_t kKeyCount = 6;
+
+// The kind of device the player used last: the key cursor and focus ring show
+// only while it is Keys.
+enum class Device { Pointer, Keys };
 
 struct InputState {
   Vec2 pointer{};            // latest pointer position, pressed or not
   bool pointerDown = false;  // a press began this frame
   bool pointerUp = false;    // a press ended this frame
   bool pointerHeld = false;  // pressed now
-  bool backPressed = false;  // the back key (Escape, Android back) went down this frame
+  bool backPressed = false;  // the back key (Escape, Android back, B, Back) went down this frame
+  std::array<bool, kKeyCount> keyPressed{};  // went down (or repeated) this frame
+  std::array<bool, kKeyCount> keyHeld{};     // down now
+  Device lastDevice = Device::Pointer;
+  bool appActive = true;       // the window is focused and shown, the app in front
+  bool focusLost = false;      // appActive went false this frame
+  bool focusGained = false;    // appActive went true this frame
+  bool quitRequested = false;  // the player closed the window this frame
 
-  // Clears the one-frame edges, keeping position and held state.
-  void clearEdges() { pointerDown = pointerUp = backPressed = false; }
+  // Clears the one-frame edges, keeping position, held state and the events
+  // still waiting for a frame of their own.
+  void clearEdges() {
+    pointerDown = pointerUp = backPressed = focusLost = focusGained = quitRequested = false;
+    keyPressed.fill(false);
+  }
+
+  // ---- fed by a backend (or a script)
+  void pointerPress(Vec2 p) { queue({Event::Press, p}); }
+  void pointerRelease(Vec2 p) { queue({Event::Release, p}); }
+  void pointerMove(Vec2 p);
+  void keyDown(Key k);
+  void keyUp(Key k) { keyHeld[index(k)] = false; }
+  void setAppActive(bool on);
+
+  // Called by the engine after the backend has fed the frame: applies waiting
+  // pointer events in order, at most one press or release edge per frame.
+  void applyPending();
+  bool pending() const { return !pending_.empty(); }
+
+  bool pressed(Key k) const { return keyPressed[index(k)]; }
+  static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+
+ private:
+  struct Event {
+    enum Kind { Press, Release, Move } kind;
+    Vec2 p;
+  };
+  void queue(Event e);
+  std::deque<Event> pending_;
 };
+
+// A controller's stick as four keys, for any backend: past the dead zone its
+// stronger axis is a direction, pressed at once, again after a pause and then
+// at a steady rate while held; back in the middle, the key goes up.
+class StickKeys {
+ public:
+  static constexpr float kDeadZone = 0.37f;             // of full tilt: a resting or worn stick is no push
+  static constexpr std::uint64_t kFirstRepeatMs = 400;  // a held stick steps again after this
+  static constexpr std::uint64_t kRepeatMs = 120;       // and then this often
+
+  // x right, y up, each -1..1, at time `nowMs` (any steady clock in ms).
+  void update(float x, float y, std::uint64_t nowMs, InputState& in);
+
+ private:
+  std::optional<Key> dir_;
+  std::uint64_t next_ = 0;
+};
+
+// The logical key of a keyboard key by SDL's key name ("Up", "W", "Return",
+// "Space", "Escape", "AC Back", ...), or of a controller button by SDL's button
+// name ("dpup", "dpdown", "dpleft", "dpright", "a", "b", "back"); none for a
+// key the game does not use. One table for the window backend and the scripts.
+std::optional<Key> keyForKeyboard(std::string_view name);
+std::optional<Key> keyForControllerButton(std::string_view name);
+// The game's own names of its keys: "up", "down", "left", "right", "confirm", "back".
+std::optional<Key> keyNamed(std::string_view name);
 
 namespace Input {
 Vec2 pointerPosition();
@@ -23,6 +117,16 @@ bool pointerDown();
 bool pointerUp();
 bool pointerHeld();
 bool backPressed();
+// A logical key went down (or repeated) this frame.
+bool keyPressed(Key k);
+// The player's last input came from keys or a controller, not the pointer.
+bool usingKeys();
+// The window or app went to the background / came back this frame.
+bool focusLost();
+bool focusGained();
+bool appActive();
+// The player closed the window this frame (the last frame runs to its end).
+bool quitRequested();
 }  // namespace Input
 
 // The logical screen the game is laid out for.

@@ -5,30 +5,30 @@
 #include "Prefs.hpp"
 
 #include <fcntl.h>
+#ifndef GEMFALL_WEB
 #include <pwd.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
-#include <system_error>
 
+#include "AtomicFile.hpp"
+#include "Files.hpp"
 #include "Log.hpp"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace gf::Prefs {
 namespace {
 
 constexpr const char* kFileName = "prefs.json";
-constexpr const char* kTmpPrefix = "prefs.json.tmp.";
 constexpr int kVersion = 1;
 
 struct Store {
@@ -48,63 +48,10 @@ std::string errnoText() { return std::strerror(errno); }
 // copy stays equal to what the file will hold.
 std::string validUtf8(const std::string& s, const char* what) {
   std::string quoted = json(s).dump(-1, ' ', false, json::error_handler_t::replace);
-  std::string mended = json::parse(quoted).get<std::string>();
+  const json back = json::parse(quoted, nullptr, false);
+  std::string mended = back.is_string() ? back.get<std::string>() : std::string();
   if (mended != s) Log::line(std::string("prefs: ") + what + " is not valid UTF-8; bad bytes were replaced");
   return mended;
-}
-
-bool writeAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-void syncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Writes the text to a temporary file, forces it to the disk and renames it
-// over the store file; the directory is synced so the rename itself lasts.
-bool writeAtomically(const std::string& dir, const std::string& text, std::string& why) {
-  const std::string finalPath = dir + "/" + kFileName;
-  const std::string tmpPath = dir + "/" + kTmpPrefix + std::to_string(::getpid());
-  int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = "cannot create " + tmpPath + ": " + errnoText();
-    return false;
-  }
-  bool ok = writeAll(fd, text);
-  if (!ok) why = "cannot write " + tmpPath + ": " + errnoText();
-  if (ok && ::fsync(fd) != 0) {
-    why = "cannot sync " + tmpPath + ": " + errnoText();
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    why = "cannot close " + tmpPath + ": " + errnoText();
-    ok = false;
-  }
-  if (ok && ::rename(tmpPath.c_str(), finalPath.c_str()) != 0) {
-    why = "cannot replace " + finalPath + ": " + errnoText();
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmpPath.c_str());
-    return false;
-  }
-  syncDirectory(dir);
-  return true;
 }
 
 void save() {
@@ -112,17 +59,8 @@ void save() {
   if (s.dir.empty()) return;
   std::string why;
   // The values stay in memory when the disk refuses them; the next change tries again.
-  if (!writeAtomically(s.dir, serialize(s.values), why)) Log::line("prefs: " + why);
-}
-
-void removeLeftoverTemporaries(const std::string& dir) {
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kTmpPrefix, 0) != 0) continue;
-    std::error_code rmEc;
-    fs::remove(it->path(), rmEc);
-  }
+  if (!writeFileAtomically(s.dir, kFileName, serialize(s.values), Durability::Synced, why))
+    Log::line("prefs: " + why);
 }
 
 std::string timestamp() {
@@ -171,11 +109,10 @@ std::string setAside(const std::string& path, std::string& why) {
 
 // Reads the store file; false with the reason when it exists but cannot be read.
 bool readFile(const std::string& path, bool& exists, std::string& text, std::string& why) {
-  std::error_code ec;
-  exists = fs::exists(fs::symlink_status(path, ec));
+  exists = Files::exists(path);
   if (!exists) return true;
   std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path, ec)) {
+  if (!in || Files::isDirectory(path)) {
     why = "cannot be read";
     return false;
   }
@@ -220,13 +157,12 @@ void open(const std::string& dataDir) {
   Store& s = store();
   s.dir = dataDir;
   s.values.clear();
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  if (ec) {
-    Log::line("prefs: cannot create " + dataDir + ": " + ec.message() + "; preferences will not be kept");
+  std::string why;
+  if (!Files::createDirectories(dataDir, why)) {
+    Log::line("prefs: cannot create " + dataDir + ": " + why + "; preferences will not be kept");
     return;
   }
-  removeLeftoverTemporaries(dataDir);
+  gf::removeLeftoverTemporaries(dataDir, kFileName);
   load(filePath());
 }
 
@@ -332,9 +268,13 @@ std::string defaultDataDir() {
   std::string home;
   if (const char* h = std::getenv("HOME"); h != nullptr && *h != '\0') {
     home = h;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+  }
+#ifndef GEMFALL_WEB
+  else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
     home = pw->pw_dir;
-  } else {
+  }
+#endif
+  else {
     home = ".";
   }
   return home + "/.local/share/gemfall";

@@ -5,19 +5,16 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <system_error>
 
+#include "Files.hpp"
 #include "Log.hpp"
 
 #ifndef GEMFALL_DEFAULT_ROOTS
 #define GEMFALL_DEFAULT_ROOTS ""
 #endif
-
-namespace fs = std::filesystem;
 
 namespace gf::Resources {
 namespace {
@@ -25,6 +22,7 @@ namespace {
 struct State {
   bool resolved = false;
   std::vector<std::string> roots;
+  std::uint64_t generation = 0;
 };
 
 State& state() {
@@ -41,15 +39,8 @@ std::vector<std::string> splitList(const std::string& text) {
   return out;
 }
 
-bool isDirectory(const std::string& p) {
-  std::error_code ec;
-  return fs::is_directory(p, ec);
-}
-
-bool isRegularFile(const fs::path& p) {
-  std::error_code ec;
-  return fs::is_regular_file(p, ec);
-}
+bool isDirectory(const std::string& p) { return Files::isDirectory(p); }
+bool isRegularFile(const std::string& p) { return Files::isRegularFile(p); }
 
 // Keeps the roots that exist, in order, each once (the build tree's assets
 // folder is both "next to the executable" and a compile-time root).
@@ -58,20 +49,13 @@ std::vector<std::string> existingRoots(const std::vector<std::string>& candidate
   std::set<std::string> seen;
   for (const auto& c : candidates) {
     if (!isDirectory(c)) continue;
-    std::error_code ec;
-    fs::path canon = fs::weakly_canonical(c, ec);
-    const std::string key = ec ? c : canon.string();
+    const std::string key = Files::canonical(c);
     if (seen.insert(key).second) out.push_back(c);
   }
   return out;
 }
 
-std::string executableDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
-}
+std::string executableDir() { return Files::executableDir(); }
 
 std::vector<std::string> discoverRoots() {
   if (const char* env = std::getenv("GEMFALL_ASSETS"); env != nullptr && *env != '\0')
@@ -99,16 +83,16 @@ bool safeName(const std::string& name) {
   return true;
 }
 
-std::optional<std::string> readFile(const fs::path& p) {
+std::optional<std::string> readFile(const std::string& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) {
-    Log::line("resources: cannot read " + p.string());
+    Log::line("resources: cannot read " + p);
     return std::nullopt;
   }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) {
-    Log::line("resources: cannot read " + p.string());
+    Log::line("resources: cannot read " + p);
     return std::nullopt;
   }
   return text.str();
@@ -119,7 +103,16 @@ std::optional<std::string> readFile(const fs::path& p) {
 void setRoots(std::vector<std::string> roots) {
   state().roots = existingRoots(roots);
   state().resolved = true;
+  ++state().generation;
 }
+
+void resetRoots() {
+  state().roots.clear();
+  state().resolved = false;
+  ++state().generation;
+}
+
+std::uint64_t generation() { return state().generation; }
 
 const std::vector<std::string>& roots() {
   State& s = state();
@@ -135,7 +128,7 @@ std::optional<std::string> loadText(const std::string& name) {
   static const char* const kSuffixes[] = {"", ".txt", ".xml"};
   for (const auto& root : roots()) {
     for (const char* suffix : kSuffixes) {
-      fs::path p = fs::path(root) / (name + suffix);
+      const std::string p = root + "/" + name + suffix;
       if (!isRegularFile(p)) continue;
       // An unreadable file is logged and the search goes on, as if it were absent.
       if (auto text = readFile(p)) return text;
@@ -147,8 +140,8 @@ std::optional<std::string> loadText(const std::string& name) {
 std::string findFile(const std::string& relative) {
   if (!safeName(relative)) return {};
   for (const auto& root : roots()) {
-    fs::path p = fs::path(root) / relative;
-    if (isRegularFile(p)) return p.string();
+    const std::string p = root + "/" + relative;
+    if (isRegularFile(p)) return p;
   }
   return {};
 }
@@ -157,14 +150,8 @@ std::vector<std::string> list(const std::string& dir, const std::string& ext) {
   if (!dir.empty() && !safeName(dir)) return {};
   std::set<std::string> names;  // sorted, so every caller sees one order
   for (const auto& root : roots()) {
-    const fs::path base = dir.empty() ? fs::path(root) : fs::path(root) / dir;
-    if (!isDirectory(base.string())) continue;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(base, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      std::error_code fileEc;
-      if (!it->is_regular_file(fileEc)) continue;
-      std::string rel = it->path().lexically_relative(base).generic_string();
+    const std::string base = dir.empty() ? root : root + "/" + dir;
+    for (const std::string& rel : Files::listFilesRecursive(base)) {
       if (rel.size() <= ext.size()) continue;
       if (rel.compare(rel.size() - ext.size(), ext.size(), ext) != 0) continue;
       names.insert(rel.substr(0, rel.size() - ext.size()));

@@ -4,6 +4,7 @@
 // GEMFALL_ASSETS (a list separated by ':') or setRoots.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@ namespace gf::Resources {
 
 void setRoots(std::vector<std::string> roots);
 const std::vector<std::string>& roots();
+// Forgets the roots: the next use finds them again (environment, executable).
+void resetRoots();
+// Grows whenever the roots change, so what was loaded from the old roots
+// (clips, sprite sizes) is loaded again from the new ones.
+std::uint64_t generation();
 // The text of "name", "name.txt" or "name.xml" in the first root that has one.
 std::optional<std::string> loadText(const std::string& name);
 // Path of the first existing file "<root>/<relative>", or empty.

@@ -15,7 +15,9 @@
 #include "App.hpp"
 #include "Backend.hpp"
 #include "Camera.hpp"
+#include "Dumps.hpp"
 #include "Engine.hpp"
+#include "Input.hpp"
 #include "Log.hpp"
 #include "Physics.hpp"
 #include "Prefs.hpp"
@@ -30,10 +32,6 @@ std::map<std::string, Handler>& starts() {
 }
 std::map<std::string, Handler>& steps() {
   static std::map<std::string, Handler> m;
-  return m;
-}
-std::map<std::string, DumpHandler>& dumps() {
-  static std::map<std::string, DumpHandler> m;
   return m;
 }
 
@@ -57,20 +55,16 @@ bool containsScreenshot(const Json& stepsJson) {
   return false;
 }
 
-Json dumpScene(Runner& r) {
-  Engine& e = r.engine();
-  Json names = Json::array();
-  for (GameObject* o : e.objects())
-    if (o->activeInHierarchy()) names.push_back(o->name());
-  Json j;
-  j["scene"] = e.sceneName();
-  j["time_scale"] = e.time().timeScale;
-  j["objects"] = std::move(names);
-  return j;
-}
-
 long waitFrames(const Json& v) {
   return toFrames(Json(v.is_number() ? v.get<double>() * 60.0 : -1.0), "wait");
+}
+
+// A key step names a key the game's way ("confirm") or the keyboard's ("Return").
+std::optional<Key> keyOfStep(const Json& v) {
+  if (!v.is_string()) return std::nullopt;
+  const std::string name = v.get<std::string>();
+  if (auto k = keyNamed(name)) return k;
+  return keyForKeyboard(name);
 }
 
 void checkTarget(const Json& t) {
@@ -99,25 +93,23 @@ void runStep(Runner& r, const Json& step) {
   } else if (key == "release") {
     r.release(r.target(value));
   } else if (key == "key") {
-    r.back();
+    r.key(*keyOfStep(value));
+  } else if (key == "button") {
+    r.key(*keyForControllerButton(value.get<std::string>()));
+  } else if (key == "keys") {
+    for (const Json& k : value) r.key(*keyOfStep(k));
+  } else if (key == "quicktap") {
+    r.quickTap(r.target(value));
+  } else if (key == "focus") {
+    r.focus(value == "gained");
+  } else if (key == "close") {
+    r.close();
   } else if (key == "screenshot") {
     if (e.time().frame == 0) r.frames(1);
     if (e.backend() == nullptr || !e.backend()->screenshot(value.get<std::string>()))
       throw Error("could not write the screenshot");
   } else if (key == "dump") {
-    const std::string kind = value.get<std::string>();
-    Json body;
-    if (kind == "scene") {
-      body = dumpScene(r);
-    } else {
-      body = dumps().at(kind)(r);
-    }
-    Json out;
-    out["dump"] = kind;
-    out["frame"] = e.time().frame;
-    for (auto& [k, v] : body.items())
-      if (k != "dump" && k != "frame") out[k] = v;
-    r.emit(out);
+    r.emit(dumps::make(e, value.get<std::string>()));
   } else {
     steps().at(key)(r, value);
   }
@@ -151,13 +143,27 @@ void checkStep(const Json& step) {
   } else if (key == "tap" || key == "press" || key == "move" || key == "release") {
     checkTarget(value);
   } else if (key == "key") {
-    if (value != "back") throw Error("the only key is \"back\"");
+    if (!keyOfStep(value))
+      throw Error("key needs a key name: up, down, left, right, confirm, back (or Return, Space, W, ...)");
+  } else if (key == "button") {
+    if (!value.is_string() || !keyForControllerButton(value.get<std::string>()))
+      throw Error("button needs a controller button: dpup, dpdown, dpleft, dpright, a, b, back");
+  } else if (key == "keys") {
+    if (!value.is_array()) throw Error("keys needs a list of key names");
+    for (const Json& k : value)
+      if (!keyOfStep(k)) throw Error("keys: " + k.dump() + " is not a key name");
+  } else if (key == "focus") {
+    if (value != "lost" && value != "gained") throw Error("focus is \"lost\" or \"gained\"");
+  } else if (key == "close") {
+    if (value != true) throw Error("close needs true");
+  } else if (key == "quicktap") {
+    checkTarget(value);
   } else if (key == "screenshot") {
     if (!value.is_string() || value.get<std::string>().empty()) throw Error("screenshot needs a file name");
   } else if (key == "dump") {
     if (!value.is_string()) throw Error("dump needs a kind");
     const std::string kind = value.get<std::string>();
-    if (kind != "scene" && dumps().count(kind) == 0) throw Error("unknown dump \"" + kind + "\"");
+    if (!dumps::has(kind)) throw Error("unknown dump \"" + kind + "\"");
   } else if (steps().count(key) == 0) {
     throw Error("unknown step \"" + key + "\"");
   }
@@ -200,7 +206,6 @@ bool parse(const std::string& text, Plan& out, std::string& why) {
 
 void registerStart(const std::string& key, Handler h) { starts()[key] = std::move(h); }
 void registerStep(const std::string& key, Handler h) { steps()[key] = std::move(h); }
-void registerDump(const std::string& kind, DumpHandler h) { dumps()[kind] = std::move(h); }
 
 Runner::Runner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 
@@ -214,6 +219,8 @@ void Runner::frameWith(Vec2 world, bool down, bool up, bool held) {
   in.pointerDown = down;
   in.pointerUp = up;
   in.pointerHeld = held;
+  // A tap or a drag is pointer use, as a player's: it hides the key cursor.
+  if (down || up) in.lastDevice = Device::Pointer;
   engine_.step();
 }
 
@@ -224,9 +231,34 @@ void Runner::tap(Vec2 world) {
   press(world);
   release(world);
 }
-void Runner::back() {
-  engine_.input().backPressed = true;
+void Runner::back() { key(Key::Back); }
+
+// A key goes down for one frame and up before the next, as a quick press does.
+void Runner::key(Key k) {
+  engine_.input().keyDown(k);
   engine_.step();
+  engine_.input().keyUp(k);
+}
+
+// Press and release both arrive before one frame, as a fast click does.
+void Runner::quickTap(Vec2 world) {
+  InputState& in = engine_.input();
+  const Vec2 p = Camera::main().worldToScreen(world);
+  in.pointerPress(p);
+  in.pointerRelease(p);
+  engine_.step();
+}
+
+void Runner::focus(bool gained) {
+  engine_.input().setAppActive(gained);
+  engine_.step();
+}
+
+// The player closes the window: this last frame runs, then the game stops.
+void Runner::close() {
+  engine_.input().quitRequested = true;
+  engine_.step();
+  engine_.quit();
 }
 
 Vec2 Runner::target(const Json& t) {

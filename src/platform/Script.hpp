@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Input.hpp"
 #include "Math.hpp"
 
 namespace gf {
@@ -40,6 +41,14 @@ class Runner {
   void release(Vec2 world);
   void tap(Vec2 world);
   void back();
+  // One logical key pressed for a frame (the same feed a backend uses).
+  void key(Key k);
+  // A press and its release that arrive before the same frame.
+  void quickTap(Vec2 world);
+  // The window loses or regains focus (one frame).
+  void focus(bool gained);
+  // The player closes the window: one last frame, then the run stops.
+  void close();
   // The world point of a step target: "OBJECT NAME" or [x, y].
   Vec2 target(const Json& t);
   void emit(const Json& j);
@@ -51,14 +60,12 @@ class Runner {
 };
 
 using Handler = std::function<void(Runner&, const Json&)>;
-using DumpHandler = std::function<Json(Runner&)>;
 
 // "start": {KEY: VALUE}
 void registerStart(const std::string& key, Handler h);
 // {"KEY": VALUE} steps
 void registerStep(const std::string& key, Handler h);
-// {"dump": "KIND"}; the handler's object gets "dump" and "frame" put first.
-void registerDump(const std::string& kind, DumpHandler h);
+// {"dump": "KIND"} steps print gf::dumps (Dumps.hpp).
 
 // What a script says, read and checked before anything runs: no engine, no
 // files, so any text can be tried on it.

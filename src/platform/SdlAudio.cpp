@@ -43,6 +43,14 @@ class MixerDevice final : public AudioDevice {
   void stop(int id) override {
     if (int ch = channelOf(id); ch >= 0) Mix_HaltChannel(ch);
   }
+  void pause(int id, bool on) override {
+    if (int ch = channelOf(id); ch >= 0) {
+      if (on)
+        Mix_Pause(ch);
+      else
+        Mix_Resume(ch);
+    }
+  }
   void setVolume(int id, float volume) override {
     if (int ch = channelOf(id); ch >= 0) Mix_Volume(ch, toMixer(volume));
   }

@@ -1,11 +1,16 @@
 // The window backend: a resizable portrait window, letterboxed drawing, mouse
-// and touch as one pointer, the back key, real frame times and SDL2_mixer sound.
+// and touch as one pointer, keyboard and game controllers as logical keys
+// (controllers hot-plugged, named by SDL's built-in mapping database), window
+// focus, real frame times and SDL2_mixer sound.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <string_view>
 
 #include "AudioDevices.hpp"
@@ -54,6 +59,7 @@ class SdlBackend final : public Backend {
         last_(SDL_GetPerformanceCounter()) {}
 
   ~SdlBackend() override {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
     audio_.reset();
     renderer_.reset();
     SDL_DestroyRenderer(sdlRenderer_);
@@ -70,6 +76,7 @@ class SdlBackend final : public Backend {
       if (e.type == SDL_QUIT) open = false;
       handle(e, input);
     }
+    stickRepeat(input);
     return open;
   }
 
@@ -87,15 +94,22 @@ class SdlBackend final : public Backend {
 
   void render(Engine& engine) override {
     renderer_->draw(engine);
+    const Uint64 before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(sdlRenderer_);
+    presentSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
   }
+  double lastPresentSeconds() const override { return presentSeconds_; }
+  bool vsyncOn() const override { return vsync_; }
+  void setVsync(bool on) { vsync_ = on; }
 
   // What is presented cannot be read back, so the scene is drawn once more
   // (it has not changed since the last frame) and read before presenting.
   bool screenshot(const std::string& path) override {
     if (!Engine::exists()) return false;
     renderer_->draw(Engine::current());
-    const SDL_Rect view = renderer_->letterbox().viewport();
+    const IRect v = renderer_->letterbox().viewport();
+    const SDL_Rect view{v.x, v.y, v.w, v.h};
     if (view.w <= 0 || view.h <= 0) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;
@@ -127,61 +141,163 @@ class SdlBackend final : public Backend {
     return renderer_->letterbox().toLogical(nx * ow, ny * oh);
   }
 
-  static void press(InputState& in, Vec2 p) {
-    in.pointer = p;
-    if (!in.pointerHeld) in.pointerDown = true;
-    in.pointerHeld = true;
-  }
-  static void release(InputState& in, Vec2 p) {
-    in.pointer = p;
-    if (in.pointerHeld) in.pointerUp = true;
-    in.pointerHeld = false;
-  }
-
   void handle(const SDL_Event& e, InputState& in) {
     switch (e.type) {
       // Touch also arrives as mouse events; the finger events are the ones used.
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          press(in, fromWindow(e.button.x, e.button.y));
+          in.pointerPress(fromWindow(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          release(in, fromWindow(e.button.x, e.button.y));
+          in.pointerRelease(fromWindow(e.button.x, e.button.y));
         break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointer = fromWindow(e.motion.x, e.motion.y);
+        if (e.motion.which != SDL_TOUCH_MOUSEID) in.pointerMove(fromWindow(e.motion.x, e.motion.y));
         break;
       // One finger drives the pointer; others are ignored until it lifts.
       case SDL_FINGERDOWN:
         if (finger_ < 0) {
           finger_ = e.tfinger.fingerId;
-          press(in, fromFinger(e.tfinger.x, e.tfinger.y));
+          in.pointerPress(fromFinger(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_FINGERMOTION:
-        if (e.tfinger.fingerId == finger_) in.pointer = fromFinger(e.tfinger.x, e.tfinger.y);
+        if (e.tfinger.fingerId == finger_) in.pointerMove(fromFinger(e.tfinger.x, e.tfinger.y));
         break;
       case SDL_FINGERUP:
         if (e.tfinger.fingerId == finger_) {
           finger_ = -1;
-          release(in, fromFinger(e.tfinger.x, e.tfinger.y));
+          in.pointerRelease(fromFinger(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-          in.backPressed = true;
+      case SDL_KEYUP:
+        keyboard(e.key, in);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        openController(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        closeController(e.cdevice.which, in);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        controllerButton(e.cbutton, in);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = e.caxis.value;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY_ = e.caxis.value;
         break;
       case SDL_WINDOWEVENT:
-        // A press must not stay held forever when the release goes elsewhere.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in.pointerHeld) {
-          finger_ = -1;
-          release(in, in.pointer);
-        }
+        windowEvent(e.window.event, in);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+      case SDL_APP_DIDENTERBACKGROUND:
+        background_ = true;
+        updateActive(in);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        background_ = false;
+        updateActive(in);
         break;
       default:
         break;
     }
+  }
+
+  static std::optional<Key> keyOf(SDL_Keycode k) { return keyForKeyboard(SDL_GetKeyName(k)); }
+  static bool isDirection(Key k) { return k != Key::Confirm && k != Key::Back; }
+
+  // A held arrow repeats at the system's rate; confirm and back act once per press.
+  static void keyboard(const SDL_KeyboardEvent& k, InputState& in) {
+    const auto key = keyOf(k.keysym.sym);
+    if (!key) return;
+    if (k.type == SDL_KEYUP) {
+      in.keyUp(*key);
+    } else if (!k.repeat || isDirection(*key)) {
+      in.keyDown(*key);
+    }
+  }
+
+  static std::optional<Key> buttonKey(Uint8 b) {
+    const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b));
+    return name ? keyForControllerButton(name) : std::nullopt;
+  }
+  static void controllerButton(const SDL_ControllerButtonEvent& b, InputState& in) {
+    const auto key = buttonKey(b.button);
+    if (!key) return;
+    if (b.type == SDL_CONTROLLERBUTTONDOWN)
+      in.keyDown(*key);
+    else
+      in.keyUp(*key);
+  }
+
+  // Controllers come and go while the game runs; SDL's own mapping database
+  // names their buttons.
+  void openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (c == nullptr) {
+      Log::line(std::string("cannot open controller: ") + SDL_GetError());
+      return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    if (controllers_.count(id) != 0) {
+      SDL_GameControllerClose(c);  // the same device, announced twice
+      return;
+    }
+    controllers_[id] = c;
+    const char* name = SDL_GameControllerName(c);
+    Log::line(std::string("controller connected: ") + (name ? name : "unnamed"));
+  }
+  void closeController(SDL_JoystickID id, InputState& in) {
+    auto it = controllers_.find(id);
+    if (it == controllers_.end()) return;
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    // A direction held on the stick that left must not stay held.
+    stickX_ = stickY_ = 0;
+    stickRepeat(in);
+    Log::line("controller disconnected");
+  }
+
+  // The left stick as four keys (SDL's stick y grows downwards).
+  void stickRepeat(InputState& in) {
+    stick_.update(stickX_ / 32767.0f, -stickY_ / 32767.0f, SDL_GetTicks64(), in);
+  }
+
+  void windowEvent(Uint8 ev, InputState& in) {
+    switch (ev) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused_ = false;
+        // A press must not stay held forever when the release goes elsewhere.
+        finger_ = -1;
+        in.pointerRelease(in.pointer);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused_ = true;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        shown_ = false;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+        shown_ = true;
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        minimised_ = true;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised_ = false;
+        break;
+      default:
+        return;
+    }
+    updateActive(in);
+  }
+  void updateActive(InputState& in) const {
+    in.setAppActive(focused_ && shown_ && !minimised_ && !background_);
   }
 
   SDL_Window* window_;
@@ -190,7 +306,13 @@ class SdlBackend final : public Backend {
   std::unique_ptr<AudioDevice> audio_;
   Uint64 last_;
   bool first_ = true;
+  double presentSeconds_ = 0;
+  bool vsync_ = false;  // what the renderer reports it does
   SDL_FingerID finger_ = -1;
+  std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+  Sint16 stickX_ = 0, stickY_ = 0;
+  StickKeys stick_;
+  bool focused_ = true, shown_ = true, minimised_ = false, background_ = false;
 };
 
 SDL_Renderer* createRenderer(SDL_Window* w, bool vsync) {
@@ -226,11 +348,19 @@ std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& opts) {
     return nullptr;
   }
   SDL_SetWindowMinimumSize(window, Screen::kWidth / 4, Screen::kHeight / 4);
+  // Without controller support the game still plays with the mouse and keys.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    Log::line(std::string("controllers are off: ") + SDL_GetError());
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() != 0) Log::line(std::string("text is off: ") + TTF_GetError());
   std::unique_ptr<AudioDevice> audio = opts.audio ? makeMixerDevice() : nullptr;
   if (!audio) audio = makeRecorderDevice();
-  return std::make_unique<SdlBackend>(window, renderer, std::move(audio));
+  auto backend = std::make_unique<SdlBackend>(window, renderer, std::move(audio));
+  SDL_RendererInfo info{};
+  // SDL_RENDER_VSYNC=0 in the environment turns vsync off whatever was asked.
+  if (SDL_GetRendererInfo(renderer, &info) == 0)
+    backend->setVsync((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0);
+  return backend;
 }
 
 }  // namespace gf

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -27,14 +28,37 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+// Reads a plain decimal number at the start of `s` (no leading spaces, no hex,
+// no "inf"/"nan"); the end of what it read, or null when there is no number.
+// (The browser build's C++ library has no floating-point from_chars.)
+const char* parseFloat(std::string_view s, float& out) {
+  std::size_t n = 0;
+  if (n < s.size() && (s[n] == '+' || s[n] == '-')) ++n;
+  const std::size_t digitsFrom = n;
+  while (n < s.size() && ((s[n] >= '0' && s[n] <= '9') || s[n] == '.')) ++n;
+  if (n == digitsFrom) return nullptr;
+  if (n < s.size() && (s[n] == 'e' || s[n] == 'E')) {
+    std::size_t e = n + 1;
+    if (e < s.size() && (s[e] == '+' || s[e] == '-')) ++e;
+    const std::size_t expFrom = e;
+    while (e < s.size() && s[e] >= '0' && s[e] <= '9') ++e;
+    if (e > expFrom) n = e;
+  }
+  const std::string text(s.substr(0, n));
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return nullptr;
+  return s.data() + n;
+}
+
 // A positive length in pixels: "50", "50.5", "50px". Other units (%, em, mm)
 // are not pixels, so the caller falls back to the viewBox.
 std::optional<float> parsePixels(std::string_view s) {
   s = trim(s);
   if (s.size() >= 2 && s.substr(s.size() - 2) == "px") s = trim(s.substr(0, s.size() - 2));
   float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !(v > 0) || !std::isfinite(v)) return std::nullopt;
+  const char* end = parseFloat(s, v);
+  if (end == nullptr || end != s.data() + s.size() || !(v > 0) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -43,8 +67,8 @@ std::optional<Vec2> parseViewBox(std::string_view s) {
   float v[4];
   for (float& out : v) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    if (ec != std::errc() || !std::isfinite(out)) return std::nullopt;
+    const char* end = parseFloat(s, out);
+    if (end == nullptr || !std::isfinite(out)) return std::nullopt;
     s.remove_prefix(static_cast<std::size_t>(end - s.data()));
   }
   if (!trim(s).empty() || !(v[2] > 0) || !(v[3] > 0)) return std::nullopt;
@@ -136,6 +160,13 @@ namespace Sprites {
 
 SpriteRef get(const std::string& name) {
   static std::unordered_map<std::string, SpriteRef> cache;
+  static std::uint64_t generation = Resources::generation();
+  // Sprites found under other asset roots are looked up again (sprites handed
+  // out before stay valid: they are shared).
+  if (generation != Resources::generation()) {
+    cache.clear();
+    generation = Resources::generation();
+  }
   auto it = cache.find(name);
   if (it == cache.end()) it = cache.emplace(name, load(name)).first;
   return it->second;

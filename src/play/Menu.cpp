@@ -16,6 +16,7 @@ bool Menu::isRun = false;
 bool Menu::IsWin = false;
 bool Menu::IsLose = false;
 std::int64_t Menu::scorebar = 0;
+int Menu::stepsRunning = 0;
 
 namespace {
 constexpr double kClockDelay = 5.0;  // scene start to the clock
@@ -41,6 +42,7 @@ void Menu::setFill(float xScale) {
 
 void Menu::start() {
   onetime = false;
+  stepsRunning = 0;  // the steps of the last scene ended with it
   if (MapLoader::Mode == 1) {
     value = kBarFull / MapLoader::time;
   } else {
@@ -84,11 +86,13 @@ void Menu::timeinc(float t) {
 // full, and steps that find it full are lost.
 gf::Task Menu::inctimepersecond(float t) {
   float remaining = t;
+  ++stepsRunning;
   while (remaining > 0) {
     co_await gf::waitSeconds(kTimeStepWait);
     if (MapLoader::time < MapLoader::TIMEPLAYER) MapLoader::time += kTimeStep;
     remaining -= kTimeStep;
   }
+  --stepsRunning;
 }
 
 void Menu::ScoreInc() {
@@ -104,11 +108,13 @@ void Menu::scoreinc(std::int64_t n) { startTask(incscorepersecond(n)); }
 
 gf::Task Menu::incscorepersecond(std::int64_t n) {
   std::int64_t remaining = n;
+  ++stepsRunning;
   while (remaining > 0) {
     co_await gf::waitSeconds(kScoreStepWait);
     if (scorebar <= kClassicGoal) scorebar += 1;
     remaining -= 1;
   }
+  --stepsRunning;
 }
 
 gf::Task Menu::ClassicUplevel() {

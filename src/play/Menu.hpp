@@ -21,6 +21,7 @@ class Menu : public gf::Behaviour {
   static bool IsWin;             // the level is won
   static bool IsLose;            // the level is lost
   static std::int64_t scorebar;  // classic progress, 0..5001
+  static int stepsRunning;       // clock bonus and classic progress still being added step by step
 
   // The stored classic best ("ClassicHightScore"); text that is not a number
   // counts as no best yet.

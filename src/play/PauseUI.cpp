@@ -1,9 +1,11 @@
 #include "PauseUI.hpp"
 
+#include "ButtonPress.hpp"
 #include "Editor.hpp"
 #include "GlobalConsts.hpp"
 #include "MapLoader.hpp"
 #include "Menu.hpp"
+#include "SavedGame.hpp"
 #include "ServiceHooks.hpp"
 #include "Sound.hpp"
 #include "Touch.hpp"
@@ -19,7 +21,14 @@ void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::Spr
 }
 }  // namespace
 
-void PauseUI::onEnable() { shownFrame_ = gf::Time::frameCount(); }
+// The board's lock and clock as they were when the pause opened: a colour-bomb
+// sweep or the no-move notice may hold the board and stop the clock, and the
+// pause must hand both back as it found them, not free the board in the middle.
+void PauseUI::onEnable() {
+  shownFrame_ = gf::Time::frameCount();
+  downBeforePause_ = Editor::down;
+  runBeforePause_ = Menu::isRun;
+}
 
 void PauseUI::start() {
   Editor::down = true;
@@ -34,23 +43,7 @@ void PauseUI::start() {
 }
 
 void PauseUI::update() {
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) isHold = true;
-  if (gf::Input::pointerUp()) {
-    isHold = false;
-    isSelect = false;
-    gf::GameObject* hit = TouchChecker(p);
-    if (hit && hit->name() == _name) ButtonAction(_name);
-    unSelect();
-    _name = "null";
-  }
-  if (isHold && !isSelect) {
-    if (gf::GameObject* hit = TouchChecker(p)) {
-      holdeffect(hit->name());
-      _name = hit->name();
-    }
-    isSelect = true;
-  }
+  ButtonPress::update(*this);
   backKey();
 }
 
@@ -62,6 +55,7 @@ gf::GameObject* PauseUI::TouchChecker(gf::Vec2 screen) {
 void PauseUI::ButtonAction(const std::string& name) {
   Sound::click();
   if (name == "menu") {
+    SavedGame::remove(MapLoader::Mode);  // a game left through the menu is over
     gf::Time::setTimeScale(1);
     Sound::click();
     startTask(waittodo(0, 1, 0));
@@ -78,6 +72,7 @@ void PauseUI::ButtonAction(const std::string& name) {
     resume();
     Touch::isPause = false;
   } else if (name == "restart") {
+    SavedGame::remove(MapLoader::Mode);  // the game starts over
     gf::Time::setTimeScale(1);
     Sound::click();
     startTask(waittodo(2, 5, 4));
@@ -86,8 +81,8 @@ void PauseUI::ButtonAction(const std::string& name) {
 }
 
 void PauseUI::resume() {
-  Editor::down = false;
-  Menu::isRun = true;
+  Editor::down = downBeforePause_;
+  Menu::isRun = runBeforePause_;
   gf::Time::setTimeScale(1);
   if (pauseUI) pauseUI->setActive(false);
 }

@@ -1,11 +1,10 @@
 #include "Touch.hpp"
 
-#include "DS_CrossPlatformGameService.hpp"
-
 #include <cmath>
 #include <string>
 
 #include "CellScript.hpp"
+#include "DS_CrossPlatformGameService.hpp"
 #include "Editor.hpp"
 #include "Jewel.hpp"
 #include "JewelController.hpp"
@@ -56,6 +55,16 @@ void setRenderState(gf::GameObject* jewel, int state) {
   if (gf::GameObject* render = jewel->findChild("Render"))
     if (auto* anim = render->getComponent<gf::Animator>()) anim->setInteger("state", state);
 }
+// A jewel at rest: not falling, swapping or bursting, and drawn on its grid
+// slot. A swap is decided on the slots of two jewels at rest only: a moving
+// jewel is drawn away from the slot it holds, and swapping it with what lies
+// under its picture would put a diagonal swap in the grid and leave the
+// drawing and the grid at odds.
+bool atRest(const Jewel* j) {
+  if (j == nullptr || j->isMove || j->isDestroy) return false;
+  const gf::Vec3& p = j->gameObject().transform.localPosition;
+  return p.x == j->PosMap.x && p.y == j->PosMap.y;
+}
 // Takes out one position equal to p, if the list holds one.
 void removeOne(std::vector<gf::Vec2>& list, gf::Vec2 p) {
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -73,7 +82,10 @@ void Touch::start() {
 }
 
 void Touch::update() {
-  inputStep();
+  if (keyPress_)
+    inputStepWithKeyPress();
+  else
+    inputStep();
   pausedAtEndOfFrame_ = isPause;
 }
 
@@ -95,6 +107,26 @@ void Touch::inputStep() {
   pauseStep();
   backKeyStep();
   SupposterTimeCountdown();
+  rememberPointer();
+}
+
+// Only a held selection needs to know what the pointer was over (the hit test
+// is not free: it is skipped on the frames nothing is selected).
+void Touch::rememberPointer() {
+  lastPointer_ = gf::Input::pointerPosition();
+  lastHit_ = ishold && gf::Input::pointerHeld() ? CheckTouch(lastPointer_) : nullptr;
+}
+
+// The second jewel is taken only by a new press on it, or by a held press
+// dragged onto it. A pointer that is up (a hovering mouse, a lifted finger)
+// never picks it, and neither does a jewel that falls in under a pointer that
+// stands still: one tap must never play a move by itself.
+bool Touch::secondJewelReached(gf::GameObject* other) const {
+  if (gf::Input::pointerDown()) return true;
+  if (!gf::Input::pointerHeld()) return false;
+  const gf::Vec2 p = gf::Input::pointerPosition();
+  const bool moved = p.x != lastPointer_.x || p.y != lastPointer_.y;
+  return moved && other != lastHit_.get();
 }
 
 void Touch::selectStep() {
@@ -117,9 +149,16 @@ void Touch::secondJewelStep() {
   if (!ishold) return;
   supportTime = kIdleBeforeHint;
   removeSupportEffect(SupportObj);
+  // A selected jewel that starts to fall, bursts or is gone has left the cell
+  // the player chose: the selection goes with it, highlight included.
+  if (!atRest(jewelOf(JewelSelected.get()))) {
+    dropSelection();
+    return;
+  }
   ObjPointer = CheckTouch(gf::Input::pointerPosition());
   gf::GameObject* other = ObjPointer.get();
   if (!isJewelObject(other) || other == JewelSelected.get() || isCheck) return;
+  if (!atRest(jewelOf(other)) || !secondJewelReached(other)) return;
   isCheck = true;
   JewelMatch = ObjPointer;
   if (DistanceCheck(JewelSelected.get(), JewelMatch.get()))
@@ -170,11 +209,19 @@ void Touch::addSelectEffect(gf::GameObject* obj) {
   gf::GameObject& mark = gf::instantiate(vienxanh, cell);
   mark.setName(vienxanh->name);
   mark.transform.localPosition = {0, 0, kHighlightZ};
+  selectMark_ = &mark;
 }
 
-// The highlight is found through the jewel's cell. A cell under a lock or ice
-// carries its obstacle as a child too; only the highlight itself is taken off.
+// The highlight this controller placed is taken off wherever it is: the jewel
+// may have left its cell (or the board) since it was selected. Otherwise it
+// is found through the jewel's cell. A cell under a lock or ice carries its
+// obstacle as a child too; only the highlight itself is taken off.
 void Touch::RemoveSelectEffect(gf::GameObject* obj) {
+  if (gf::GameObject* mark = selectMark_.get()) {
+    selectMark_ = nullptr;
+    gf::destroy(mark);
+    return;
+  }
   const Jewel* j = jewelOf(obj);
   if (j == nullptr) return;
   gf::GameObject* cell = cellAt(j->PosMap);
@@ -300,6 +347,27 @@ void Touch::setPauseSprite(int index) {
   if (auto* sr = button->getComponent<gf::SpriteRenderer>()) sr->sprite = pausesprite[index];
 }
 
+// ---------------------------------------------------------------- keys
+
+void Touch::pressAt(gf::Vec2 world) { keyPress_ = gf::Camera::main().worldToScreen(world); }
+
+// The cursor's press stands in for the pointer for this one input step, then
+// the pointer is as the player left it: one path for taps and keys.
+void Touch::inputStepWithKeyPress() {
+  gf::InputState& in = gameObject().engine().input();
+  const gf::Vec2 pointer = in.pointer;
+  const bool down = in.pointerDown, up = in.pointerUp, held = in.pointerHeld;
+  in.pointer = *keyPress_;
+  in.pointerDown = in.pointerHeld = true;
+  in.pointerUp = false;
+  keyPress_.reset();
+  inputStep();
+  in.pointer = pointer;
+  in.pointerDown = down;
+  in.pointerUp = up;
+  in.pointerHeld = held;
+}
+
 // ---------------------------------------------------------------- hints
 
 void Touch::SupposterTimeCountdown() {
@@ -337,11 +405,12 @@ void Touch::Supposter() {
 // Classic mode ends when no move is left. The clock flag stays on (the next
 // classic game starts its clock at once), so this must not run again on later
 // frames: the level is marked lost first and Supposter stops searching.
+// A game that ends this way is a finished game like any other: it goes
+// through the classic game over, so the best score is kept and the score
+// reaches the leaderboard of a signed-in player.
 void Touch::classicNoMove() {
   Menu::IsLose = true;
-  if (LoseUI) LoseUI->setActive(true);
-  if (PlayingUI) PlayingUI->setActive(false);
-  Sound::fail();
+  classiclose();
 }
 
 void Touch::removeSupportEffect(std::array<gf::ObjRef, 2>& pair) {
@@ -399,4 +468,6 @@ void Touch::classiclose() {
 }
 
 // The game-services glue submits only for a signed-in player.
-void Touch::submitClassicLeaderboardScore() { DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score); }
+void Touch::submitClassicLeaderboardScore() {
+  DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score);
+}

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Supporter.hpp"
@@ -63,10 +64,17 @@ class Touch : public gf::Behaviour {
   gf::Task waitnomove();
   void autoplay();
 
-  // Classic game over (best score kept, lose screen, fail sound).
+  // A press on the board at a world point, made by the key and controller
+  // cursor: the next input step takes it as a new press there, through the
+  // very steps a tap takes (selection, swap rule, input lock).
+  void pressAt(gf::Vec2 world);
+
+  // Classic game over (best score kept, score submitted for a signed-in
+  // player, lose screen, fail sound); also the end of a classic game that ran
+  // out of moves. Runs once a scene.
   void classiclose();
-  // Leaderboard hook of the classic game over: the game-services glue submits
-  // the score here. Does nothing until that glue exists.
+  // Leaderboard call of the classic game over: the game-services glue of the
+  // scene submits the score when the player is signed in.
   void submitClassicLeaderboardScore();
 
  private:
@@ -79,6 +87,13 @@ class Touch : public gf::Behaviour {
   void dropSelection();
   void classicNoMove();
   void setPauseSprite(int index);
-  bool classicOver_ = false;         // classiclose has run in this scene
-  bool pausedAtEndOfFrame_ = false;  // isPause as this controller left the last frame
+  bool secondJewelReached(gf::GameObject* other) const;
+  void rememberPointer();
+  bool classicOver_ = false;          // classiclose has run in this scene
+  bool pausedAtEndOfFrame_ = false;   // isPause as this controller left the last frame
+  gf::ObjRef selectMark_;             // the highlight this controller placed
+  gf::ObjRef lastHit_;                // the object under the pointer in the last frame
+  gf::Vec2 lastPointer_{-1, -1};      // the pointer position in the last frame
+  std::optional<gf::Vec2> keyPress_;  // screen point of a cursor press for the next input step
+  void inputStepWithKeyPress();
 };

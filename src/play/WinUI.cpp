@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ButtonPress.hpp"
 #include "DataLoader.hpp"
 #include "Editor.hpp"
 #include "GlobalConsts.hpp"
@@ -46,25 +47,7 @@ void WinUI::start() {
   setStar(score);
 }
 
-void WinUI::update() {
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) isHold = true;
-  if (gf::Input::pointerUp()) {
-    isHold = false;
-    isSelect = false;
-    gf::GameObject* hit = TouchChecker(p);
-    if (hit && hit->name() == _name) ButtonAction(_name);
-    unSelect();
-    _name = "null";
-  }
-  if (isHold && !isSelect) {
-    if (gf::GameObject* hit = TouchChecker(p)) {
-      holdeffect(hit->name());
-      _name = hit->name();
-    }
-    isSelect = true;
-  }
-}
+void WinUI::update() { ButtonPress::update(*this); }
 
 gf::GameObject* WinUI::TouchChecker(gf::Vec2 screen) {
   gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));

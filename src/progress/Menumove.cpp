@@ -1,9 +1,8 @@
 #include "Menumove.hpp"
 
-#include "platform/ServiceSettings.hpp"
-
 #include <charconv>
 
+#include "ButtonPress.hpp"
 #include "GlobalConsts.hpp"
 #include "MapLoader.hpp"
 #include "Music.hpp"
@@ -13,6 +12,9 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "play/SavedGame.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace {
 constexpr const char* kMusic = "music";
@@ -60,26 +62,7 @@ void Menumove::start() {
   OnStartSound();
 }
 
-void Menumove::update() {
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) isHold = true;
-  if (gf::Input::pointerUp()) {
-    isHold = false;
-    isSelect = false;
-    gf::GameObject* hit = TouchChecker(p);
-    if (hit && hit->name() == _name) ButtonAction(_name);
-    unSelect();
-    _name = "null";
-  }
-  // The button is the one under the pointer in the first held frame.
-  if (isHold && !isSelect) {
-    if (gf::GameObject* hit = TouchChecker(p)) {
-      holdeffect(hit->name());
-      _name = hit->name();
-    }
-    isSelect = true;
-  }
-}
+void Menumove::update() { ButtonPress::update(*this); }
 
 namespace {
 void show(const std::vector<gf::ObjRef>& objs, const std::vector<gf::SpriteRef>& sprites, int obj,
@@ -129,7 +112,9 @@ void Menumove::ButtonAction(const std::string& buttonname) {
     ServiceHooks::facebookGameRequest();
   } else if (buttonname == "rate") {
     Sound::click();
-    gf::Application::openUrl(gf::ServiceSettings::text("store.android", rateUrl));
+    // Only the game's own store page, from the settings; until the game has
+    // one, a short notice says so instead of sending the player elsewhere.
+    gf::ServiceUi::openGamePage(gf::ServiceSettings::text("store.android", rateUrl));
   }
 }
 
@@ -171,6 +156,8 @@ void Menumove::OnStartSound() {
 }
 
 void Menumove::classicmode() {
+  // A classic game left unfinished is continued ("Continue" on the button).
+  if (const auto saved = SavedGame::load(0)) return saved->continueGame();
   MapLoader::MapPlayer = ClassicRecord(1);
   MapLoader::Mode = 0;
   MapLoader::score = 0;

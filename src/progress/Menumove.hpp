@@ -30,8 +30,9 @@ class Menumove : public gf::Behaviour {
   gf::ObjRef main;
   bool isMove = false;
 
-  // Store page opened by "rate".
-  std::string rateUrl = "https://play.google.com/store/apps/details?id=com.gemfall.game";
+  // Store page opened by "rate" when the settings name none ("store.android");
+  // empty: the game has no store page yet.
+  std::string rateUrl;
 
   void start() override;
   void update() override;

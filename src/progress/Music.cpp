@@ -1,6 +1,20 @@
 #include "Music.hpp"
 
+#include "platform/Input.hpp"
+
 Music* Music::music = nullptr;
+
+namespace {
+bool held = false;  // a game paused by the player's leaving holds the music
+bool away = false;  // the window is away (as the music player last saw it)
+
+gf::AudioSource* source() {
+  return Music::music ? Music::music->gameObject().getComponent<gf::AudioSource>() : nullptr;
+}
+void setPaused(bool on) {
+  if (auto* src = source()) src->setPaused(on);
+}
+}  // namespace
 
 void Music::awake() {
   const bool keep = music == nullptr;
@@ -18,6 +32,33 @@ void Music::awake() {
     src->clip = clips[pick];
     src->play();
   }
+}
+
+void Music::update() {
+  if (music != this) return;
+  if (gf::Input::focusLost()) {
+    away = true;
+    setPaused(true);
+  }
+  if (gf::Input::focusGained()) {
+    away = false;
+    if (!held) setPaused(false);
+  }
+}
+
+void Music::HoldUntilResume() {
+  held = true;
+  setPaused(true);
+}
+
+void Music::Release() {
+  held = false;
+  if (!away) setPaused(false);
+}
+
+bool Music::paused() {
+  const auto* src = source();
+  return src != nullptr && src->paused();
 }
 
 void Music::onDestroy() {

@@ -1,6 +1,8 @@
 // The background music player: one object that outlives scene loads and plays
 // one clip, drawn at random from its list, for the whole run. The switch only
-// mutes it; the music keeps running silently.
+// mutes it; the music keeps running silently. It pauses while the window is
+// away, and resumes when it is back, unless a game was paused by the player's
+// leaving: then it waits for the game to be resumed.
 #pragma once
 
 #include <vector>
@@ -15,7 +17,15 @@ class Music : public gf::Behaviour {
   std::vector<gf::AudioClipRef> clips;
 
   void awake() override;
+  void update() override;
   void onDestroy() override;
+
+  // Keeps the music paused until Release, whatever the window does.
+  static void HoldUntilResume();
+  // Lets the music go on again (when the window is there).
+  static void Release();
+  // Whether the music is paused now.
+  static bool paused();
 
   static void MusicON();
   static void MusicOFF();

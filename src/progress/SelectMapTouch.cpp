@@ -12,6 +12,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "play/SavedGame.hpp"
 
 std::int32_t SelectMapTouch::GroupIndex = 0;
 std::int32_t SelectMapTouch::world = 1;
@@ -45,7 +46,12 @@ void SelectMapTouch::update() { TouchProcess(); }
 
 void SelectMapTouch::TouchProcess() {
   const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) {
+  // Over an ad or dialog the pointer is the panel's: a drag in progress ends,
+  // and no swipe turns the page (or stores its key) behind the panel.
+  if (modal_.taken()) {
+    isHold = false;
+    isMove = false;
+  } else if (gf::Input::pointerDown()) {
     isHold = true;
     isMove = false;
     previuosPosition = {p.x, p.y, 0};
@@ -59,19 +65,24 @@ void SelectMapTouch::TouchProcess() {
     const float dx = p.x - previuosPosition.x;
     if (std::fabs(dx) > kDragPixels) {
       isMove = true;
-      auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
-      if (dx < 0 && GroupIndex <= kLastPage - 1) {
-        if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex + 1);
-        ButtonBotSetting(GroupIndex + 1);
-        storePage(PageKey(world), GroupIndex + 1);
-      } else if (dx > 0 && GroupIndex >= 1) {
-        if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex - 1);
-        ButtonBotSetting(GroupIndex - 1);
-        storePage(PageKey(world), GroupIndex - 1);
-      }
+      TurnPage(dx < 0 ? 1 : -1);
     }
   }
   if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_WORD_SELECT);
+}
+
+// A drag to the left shows the next page, to the right the one before (keys: right, left).
+void SelectMapTouch::TurnPage(int step) {
+  auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
+  if (step > 0 && GroupIndex <= kLastPage - 1) {
+    if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex + 1);
+    ButtonBotSetting(GroupIndex + 1);
+    storePage(PageKey(world), GroupIndex + 1);
+  } else if (step < 0 && GroupIndex >= 1) {
+    if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex - 1);
+    ButtonBotSetting(GroupIndex - 1);
+    storePage(PageKey(world), GroupIndex - 1);
+  }
 }
 
 void SelectMapTouch::ClickProcess(gf::GameObject* obj) {
@@ -110,6 +121,11 @@ gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
   co_await gf::waitSeconds(0.15);
   auto* button = obj ? obj->getComponent<level>() : nullptr;
   if (button == nullptr || !button->map) co_return;  // the button went away meanwhile
+  // The level left unfinished is continued ("Continue" on its button).
+  if (const auto saved = SavedGame::load(1); saved && saved->level == button->map->Level) {
+    saved->continueGame();
+    co_return;
+  }
   MapLoader::MapPlayer = button->map;
   MapLoader::Mode = 1;
   gf::loadScene(GlobalConsts::SCENE_PLAY);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalPointer.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 
@@ -27,6 +28,8 @@ class SelectMapTouch : public gf::Behaviour {
 
   void TouchProcess();
   void ClickProcess(gf::GameObject* obj);
+  // One page on (1) or back (-1), as a drag turns it; nothing past the ends.
+  void TurnPage(int step);
   gf::GameObject* TouchChecker(gf::Vec2 screen);
   void ButtonBotSetting(int index);
   void worldsetposistion(int index);
@@ -40,4 +43,7 @@ class SelectMapTouch : public gf::Behaviour {
   static constexpr float kDragPixels = 20;
   static constexpr float kPageWidth = 5.5f;
   static constexpr int kLastPage = 4;
+
+ private:
+  ModalPointer modal_;  // an open ad or dialog takes the pointer
 };

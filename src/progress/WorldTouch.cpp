@@ -39,7 +39,12 @@ void WorldTouch::update() { TouchProcess(); }
 
 void WorldTouch::TouchProcess() {
   const gf::Vec2 p = gf::Input::pointerPosition();
-  if (gf::Input::pointerDown()) {
+  // Over an ad or dialog the pointer is the panel's: a drag in progress ends,
+  // and no swipe turns the page (or stores its key) behind the panel.
+  if (modal_.taken()) {
+    isHold = false;
+    isMove = false;
+  } else if (gf::Input::pointerDown()) {
     isHold = true;
     isMove = false;
     previuosPosition = {p.x, p.y, 0};
@@ -53,19 +58,24 @@ void WorldTouch::TouchProcess() {
     const float dx = p.x - previuosPosition.x;
     if (std::fabs(dx) > kDragPixels) {
       isMove = true;
-      auto* mover = worldparent ? worldparent->getComponent<WorldMove>() : nullptr;
-      if (dx < 0 && WorldIndex <= kLastPage - 1) {
-        if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex + 1));
-        ButtonBotSetting(WorldIndex + 1);
-        storePage(kPageKey, WorldIndex + 1);
-      } else if (dx > 0 && WorldIndex >= 1) {
-        if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex - 1));
-        ButtonBotSetting(WorldIndex - 1);
-        storePage(kPageKey, WorldIndex - 1);
-      }
+      TurnPage(dx < 0 ? 1 : -1);
     }
   }
   if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_HOME);
+}
+
+// A drag to the left shows the next world, to the right the one before (keys: right, left).
+void WorldTouch::TurnPage(int step) {
+  auto* mover = worldparent ? worldparent->getComponent<WorldMove>() : nullptr;
+  if (step > 0 && WorldIndex <= kLastPage - 1) {
+    if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex + 1));
+    ButtonBotSetting(WorldIndex + 1);
+    storePage(kPageKey, WorldIndex + 1);
+  } else if (step < 0 && WorldIndex >= 1) {
+    if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex - 1));
+    ButtonBotSetting(WorldIndex - 1);
+    storePage(kPageKey, WorldIndex - 1);
+  }
 }
 
 void WorldTouch::ClickProcess(gf::GameObject* obj) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ModalPointer.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 
@@ -27,6 +28,8 @@ class WorldTouch : public gf::Behaviour {
 
   void TouchProcess();
   void ClickProcess(gf::GameObject* obj);
+  // One world on (1) or back (-1), as a drag turns it; nothing past the ends.
+  void TurnPage(int step);
   gf::GameObject* TouchChecker(gf::Vec2 screen);
   void ButtonBotSetting(int index);
   void worldsetposistion(int index);
@@ -36,4 +39,7 @@ class WorldTouch : public gf::Behaviour {
   static constexpr float kDragPixels = 20;
   static constexpr float kPageWidth = 5;
   static constexpr int kLastPage = 2;
+
+ private:
+  ModalPointer modal_;  // an open ad or dialog takes the pointer
 };

@@ -1,12 +1,15 @@
 #include "BoardScript.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
+#include "GameDumps.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
+#include "board/Effect.hpp"
 #include "board/GlobalConsts.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
@@ -17,6 +20,7 @@
 #include "platform/Script.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
+#include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "progress/Player.hpp"
 #include "progress/Sound.hpp"
@@ -157,6 +161,12 @@ gf::Vec2 aim(Jewel& j) {
   return o.worldMatrix().apply(box ? box->offset : gf::Vec2{});
 }
 
+Touch* findTouch(gf::Engine& e) {
+  for (gf::GameObject* o : e.objects())
+    if (auto* t = o->getComponent<Touch>(); t != nullptr && o->activeInHierarchy()) return t;
+  return nullptr;
+}
+
 // Before the first frame nothing has started yet: the board is not on the scene.
 void firstFrame(Runner& r) {
   if (r.engine().time().frame == 0) r.frames(1);
@@ -173,97 +183,42 @@ void swapStep(Runner& r, const Json& v) {
   r.release(to);
 }
 
+// {"hintmoves": N}: plays N moves the game's own hint shows, each as a press
+// dragged onto the neighbour, waiting (up to 20 s each) for the hint to come.
+void hintMovesStep(Runner& r, const Json& v) {
+  if (!v.is_number_integer() || v.get<int>() < 0) throw Error("hintmoves needs a number of moves");
+  firstFrame(r);
+  for (int n = v.get<int>(); n > 0; --n) {
+    Touch* t = nullptr;
+    for (int wait = 0; wait < 20 * 60; ++wait) {
+      t = findTouch(r.engine());
+      if (t != nullptr && t->SupportObj[0] && t->SupportObj[1] && !Editor::down && !t->isMove) break;
+      t = nullptr;
+      r.frames(1);
+    }
+    if (t == nullptr) throw Error("no hint came to play");
+    Jewel* a = t->SupportObj[0]->getComponent<Jewel>();
+    Jewel* b = t->SupportObj[1]->getComponent<Jewel>();
+    if (a == nullptr || b == nullptr) throw Error("the hint is not two jewels");
+    const gf::Vec2 from = aim(*a), to = aim(*b);
+    r.press(from);
+    r.move(to);
+    r.release(to);
+  }
+}
+
 void destroyStep(Runner& r, const Json& v) {
   firstFrame(r);
   jewelAt(boardPos(v, "destroy")).Destroying();
 }
 
-// A grid as 9 rows of 7, top row first.
-template <class F>
-Json rows(F entry) {
-  Json out = Json::array();
-  for (int y = kH - 1; y >= 0; --y) {
-    Json row = Json::array();
-    for (int x = 0; x < kW; ++x) row.push_back(entry(x, y));
-    out.push_back(std::move(row));
-  }
-  return out;
-}
-
-Json pos(gf::Vec2 p) { return Json::array({static_cast<int>(p.x), static_cast<int>(p.y)}); }
-
-Touch* findTouch(gf::Engine& e) {
-  for (gf::GameObject* o : e.objects())
-    if (auto* t = o->getComponent<Touch>(); t != nullptr && o->activeInHierarchy()) return t;
-  return nullptr;
-}
-
-Json hint(gf::Engine& e) {
-  Touch* t = findTouch(e);
-  if (t == nullptr || !t->SupportObj[0]) return nullptr;
-  Json out = Json::array();
-  for (const gf::ObjRef& ref : t->SupportObj) {
-    const Jewel* j = ref ? ref->getComponent<Jewel>() : nullptr;
-    out.push_back(j ? pos(j->PosMap) : Json());
-  }
-  return out;
-}
-
-Json dumpBoard(Runner& r) {
-  gf::Engine& e = r.engine();
-  Json j;
-  j["scene"] = e.sceneName();
-  j["mode"] = MapLoader::Mode;
-  j["level"] = MapLoader::MapPlayer ? Json(MapLoader::MapPlayer->Level) : Json();
-  j["score"] = MapLoader::score;
-  j["time_left"] = MapLoader::time;
-  j["cells_left"] = MapLoader::CellNotEmpty;
-  j["starwin"] = MapLoader::Starwin;
-  j["map"] = rows([](int x, int y) { return Json(CellScript::map[x][y]); });
-  j["cell_types"] = rows([](int x, int y) {
-    gf::GameObject* o = CellScript::Cells[x][y].get();
-    const Cell* c = o ? o->getComponent<Cell>() : nullptr;
-    return c ? Json(c->Type) : Json();
-  });
-  j["types"] = rows([](int x, int y) {
-    const Jewel* g = Jewel::inSlot(x, y);
-    return g ? Json(g->type) : Json();
-  });
-  j["powerups"] = rows([](int x, int y) {
-    const Jewel* g = Jewel::inSlot(x, y);
-    return g ? Json(g->PowerUp) : Json();
-  });
-  j["moving"] = rows([](int x, int y) {
-    const Jewel* g = Jewel::inSlot(x, y);
-    return g ? Json(g->isMove) : Json();
-  });
-  Json sounds = Json::array();
-  for (const std::string& s : Sound::takeCalls()) sounds.push_back(s);
-  j["sounds"] = std::move(sounds);
-  j["combo"] = EffectTimer::Combo;
-  j["flags"] = {{"down", Editor::down},
-                {"isRun", Menu::isRun},
-                {"IsWin", Menu::IsWin},
-                {"IsLose", Menu::IsLose},
-                {"isPause", Touch::isPause}};
-  j["hint"] = hint(e);
-  const gf::GameObject* star = MapLoader::starwin.get();
-  const Jewel* sj = star ? star->getComponent<Jewel>() : nullptr;
-  j["starwin_pos"] = sj ? pos(sj->PosMap) : Json();
-  j["scorebar"] = Menu::scorebar;
-  j["time_scale"] = e.time().timeScale;
-  // Where the board object stands (it slides in to -2.87).
-  const gf::GameObject* board = e.find("Board");
-  j["board_x"] = board ? Json(board->transform.localPosition.x) : Json();
-  return j;
-}
-
 }  // namespace
 
 void registerBoardScript() {
+  registerGameDumps();  // the dumps a script prints
   gf::script::registerStart("play", startPlay);
   gf::script::registerStart("board", startBoard);
   gf::script::registerStep("swap", swapStep);
   gf::script::registerStep("destroy", destroyStep);
-  gf::script::registerDump("board", dumpBoard);
+  gf::script::registerStep("hintmoves", hintMovesStep);
 }

@@ -2,15 +2,14 @@
 #include "GameScenes.hpp"
 
 #include "BoardInvariants.hpp"
-#include "BoardScript.hpp"
+#include "GameDumps.hpp"
+#include "GameScripts.hpp"
 #include "GlobalConsts.hpp"
 #include "HomeScene.hpp"
 #include "LoadingScene.hpp"
 #include "MapSelectScene.hpp"
 #include "PlayScene.hpp"
-#include "ProgressScript.hpp"
 #include "ServicePanels.hpp"
-#include "ServiceScript.hpp"
 #include "WorldSelectScene.hpp"
 #include "platform/Engine.hpp"
 
@@ -30,8 +29,7 @@ void registerGameScenes(gf::Engine& engine) {
   withServices(GlobalConsts::SCENE_WORD_SELECT, buildWorldSelectScene);
   withServices(GlobalConsts::SCENE_MAP_SELECT, buildMapSelectScene);
   withServices(GlobalConsts::SCENE_PLAY, buildPlayScene);
-  registerProgressScript();
-  registerBoardScript();
+  registerGameDumps();
+  registerGameScripts();
   installBoardInvariantCheck(engine);  // debug and sanitizer builds only
-  registerServiceScript();
 }

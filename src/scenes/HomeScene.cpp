@@ -3,6 +3,9 @@
 // music and sound-effect players that stay for the whole run.
 #include "HomeScene.hpp"
 
+#include "ButtonPress.hpp"
+#include "ContinueMark.hpp"
+#include "FocusRing.hpp"
 #include "Home.hpp"
 #include "MenuKit.hpp"
 #include "Menumove.hpp"
@@ -15,6 +18,7 @@
 #include "platform/Animation.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Tween.hpp"
+#include "platform/UiButton.hpp"
 #include "tweens.hpp"
 
 namespace {
@@ -67,6 +71,9 @@ void buildHomeScene() {
   arcade.addComponent<Pathadvance>();
   gf::GameObject& classic = button("classic", nullptr, {7, -1.9f, 0}, "ui/btn_classic", kPillHit, 0.95f);
   classic.addComponent<Pathclassic>();
+  gf::GameObject& again = node("Continue", &classic, {0, -0.55f, -0.05f});
+  label(again, "Continue", 0.3f, kGold);
+  again.addComponent<ContinueMark>().mode = 0;
 
   gf::GameObject& row = node("bottomRow", nullptr, {0, -3.85f, 0});
   row.addComponent<tweens>().buttonTween = tweens::Tweenbuttons::bringToDown;
@@ -83,6 +90,24 @@ void buildHomeScene() {
         "ui/btn_arcade", "ui/btn_arcade_pressed", "ui/btn_classic", "ui/btn_classic_pressed", "ui/btn_rate"})
     menu.ButtonSprite.push_back(gf::Sprites::get(n));
   menu.bg = &bg;
+
+  // Keys and controllers: the big buttons, then the bottom row, then the
+  // service buttons the scene's service objects bring.
+  auto& focus = menu.gameObject().addComponent<FocusRing>();
+  const std::vector<gf::ObjRef> order = {&arcade, &classic, &music, &sound, &facebook, &rate};
+  focus.buttons = [order] {
+    std::vector<gf::ObjRef> all = order;
+    for (const char* n : {"leaderboard", "SignIn"})
+      if (gf::GameObject* o = gf::find(n)) all.push_back(o);
+    return FocusRing::usable(all);
+  };
+  focus.press = [m = gf::Ref<Menumove>(&menu)](gf::GameObject& b) {
+    if (auto* ui = b.getComponent<gf::UiButton>()) {
+      if (ui->onClick) ui->onClick();
+    } else if (Menumove* mm = m.get()) {
+      ButtonPress::click(*mm, b.name());
+    }
+  };
 
   auto& home = node("Home", nullptr, {}).addComponent<Home>();
   home.HomeScreen = &row;

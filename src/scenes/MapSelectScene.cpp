@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ContinueMark.hpp"
+#include "FocusRing.hpp"
 #include "GroupMove.hpp"
 #include "MenuKit.hpp"
 #include "SelectMapTouch.hpp"
@@ -31,6 +33,10 @@ gf::TemplateRef levelTemplate() {
     gf::GameObject& star = node("star", &root, {0, -0.43f, -0.05f});
     sprite(star, "ui/level_stars_0", 1);
     label(node("label", &root, {0, 0.06f, -0.05f}), "", 0.4f);
+    // "Continue" over the star row of the button whose game waits.
+    gf::GameObject& again = node("Continue", &root, {0, -0.3f, -0.08f});
+    label(again, "Continue", 0.19f, kGold);
+    again.addComponent<ContinueMark>().mode = 1;
     lv.star = &star;
     lv.mapsprite = {gf::Sprites::get("ui/level"), gf::Sprites::get("ui/level_locked")};
     for (int n = 0; n < 4; ++n)
@@ -71,4 +77,24 @@ void buildMapSelectScene() {
     touch.botButton.push_back(&dot);
   }
   touch.botButtonSprite = {gf::Sprites::get("ui/dot_off"), gf::Sprites::get("ui/dot_on")};
+
+  // Keys and controllers: the levels of the page in view, then the back
+  // button; left and right past the page's edge turn the page.
+  auto& focus = touch.gameObject().addComponent<FocusRing>();
+  focus.buttons = [pages = data.groupparent, b = gf::ObjRef(&back)] {
+    std::vector<gf::ObjRef> list;
+    const int g = SelectMapTouch::GroupIndex;
+    if (g >= 0 && g < static_cast<int>(pages.size()) && pages[g])
+      for (gf::GameObject* lv : pages[g]->children()) list.push_back(lv);
+    list.push_back(b);
+    return FocusRing::usable(list);
+  };
+  const gf::Ref<SelectMapTouch> t = &touch;
+  focus.press = [t](gf::GameObject& b) {
+    if (SelectMapTouch* st = t.get()) st->ClickProcess(&b);
+  };
+  focus.beyond = [t](gf::Key k) {
+    if (SelectMapTouch* st = t.get(); st != nullptr && (k == gf::Key::Left || k == gf::Key::Right))
+      st->TurnPage(k == gf::Key::Right ? 1 : -1);
+  };
 }

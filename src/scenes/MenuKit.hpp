@@ -14,6 +14,7 @@ namespace menukit {
 // The dark purple of the panel frames and texts on the light panels.
 inline constexpr gf::Color kInk{0.23f, 0.11f, 0.43f, 1};
 inline constexpr gf::Color kWhite{1, 1, 1, 1};
+inline constexpr gf::Color kGold{1, 0.86f, 0.4f, 1};
 
 inline gf::GameObject& node(const std::string& name, gf::GameObject* parent, gf::Vec3 pos, float scale = 1) {
   gf::GameObject& o = gf::Engine::current().createObject(name, parent);

@@ -16,6 +16,7 @@
 #include "board/Process.hpp"
 #include "board/StarMove.hpp"
 #include "platform/Animation.hpp"
+#include "platform/DrawList.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Sprite.hpp"
@@ -81,10 +82,11 @@ std::vector<gf::TemplateRef> obstacleTemplates() {
                          addSprite(root, "obstacle/ice");
                          addAnimator(root, "ice_break", false);
                        }),
-      gf::makeTemplate("IceThick",
+      // The second ice look breaks on one hit like the first: frost, not a thicker ice.
+      gf::makeTemplate("Frost",
                        [](gf::GameObject& root) {
-                         addSprite(root, "obstacle/ice_thick");
-                         addAnimator(root, "ice_thick_break", false);
+                         addSprite(root, "obstacle/frost");
+                         addAnimator(root, "frost_break", false);
                        }),
   };
 }
@@ -145,15 +147,22 @@ gf::TemplateRef flyingStarTemplate() {
   });
 }
 
-gf::TemplateRef jewelTemplate(const std::vector<gf::TemplateRef>& effects, const gf::TemplateRef& popup) {
+gf::TemplateRef jewelTemplate(const std::vector<gf::TemplateRef>& effects, const gf::TemplateRef& popup,
+                              gf::ObjRef board) {
   const auto popupLooks = sprites("popup/", 10, 130, 10);
-  return gf::makeTemplate("Jewel", [effects, popup, popupLooks](gf::GameObject& root) {
+  return gf::makeTemplate("Jewel", [effects, popup, popupLooks, board](gf::GameObject& root) {
     root.transform.localScale = {kJewelScale, kJewelScale, 1};
     auto& jewel = root.addComponent<Jewel>();
     jewel.effect = effects;
     jewel.Number = popup;
     jewel.NumberSprite = popupLooks;
     root.addComponent<gf::BoxCollider2D>().size = {kJewelHit, kJewelHit};
+    // A jewel shows only inside the board: refill jewels come in from its top
+    // edge instead of sliding down over the score labels and the time bar.
+    auto& clip = root.addComponent<gf::DrawClip>();
+    clip.space = board;
+    clip.lo = {-0.5f, -0.5f};
+    clip.hi = {CellScript::kW - 0.5f, CellScript::kH - 0.5f};
     gf::GameObject& render = make("Render", &root);
     addSprite(render, "");
     addAnimator(render, "jewel");
@@ -227,7 +236,7 @@ void buildPlayBoard(PlaySceneParts& parts) {
   grid.CellEffect = obstacles;
 
   spawn.parent = &board;
-  spawn.JewelPrefab = jewelTemplate(effects, popupTemplate());
+  spawn.JewelPrefab = jewelTemplate(effects, popupTemplate(), board.ref());
   spawn.JewelSprites = sprites("jewel/", 0, 6);
   spawn.clock = effectTemplate("ClockLook", "look/clock", "clock_tick");
   spawn.star = starLook;

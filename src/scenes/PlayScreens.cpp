@@ -9,6 +9,8 @@
 #include "SettingAnimation.hpp"
 #include "WinUI.hpp"
 #include "platform/Animation.hpp"
+#include "progress/ButtonPress.hpp"
+#include "progress/FocusRing.hpp"
 
 namespace {
 using namespace menukit;
@@ -48,6 +50,17 @@ gf::TemplateRef goldStarTemplate() {
   });
 }
 
+// Keys and controllers on a result or pause screen: the buttons in `order`
+// (the first takes the focus), pressed through the screen's own press rule.
+template <class Screen>
+void focusRing(gf::GameObject& root, Screen& screen, std::vector<gf::ObjRef> order) {
+  auto& focus = root.addComponent<FocusRing>();
+  focus.buttons = [order] { return FocusRing::usable(order); };
+  focus.press = [s = gf::Ref<Screen>(&screen)](gf::GameObject& b) {
+    if (Screen* sc = s.get()) ButtonPress::click(*sc, b.name());
+  };
+}
+
 gf::GameObject& buildWin() {
   gf::GameObject& root = screenRoot("WinUI");
   gf::GameObject& panel = node("panel", &root, {0, 0.45f, 0});
@@ -70,6 +83,7 @@ gf::GameObject& buildWin() {
                 &roundButton("next", row, 1.6f, 0.85f)};
   win.ButtonSprite = sprites({"ui/btn_menu", "ui/btn_menu_pressed", "ui/btn_restart",
                               "ui/btn_restart_pressed", "ui/btn_next", "ui/btn_next_pressed"});
+  focusRing(root, win, {win.Button[2], win.Button[0], win.Button[1]});
   root.setActive(false);
   return root;
 }
@@ -85,6 +99,14 @@ gf::GameObject& buildLose() {
   lose.Button = {&roundButton("menu", row, -1.0f), &roundButton("restart", row, 1.0f)};
   lose.ButtonSprite =
       sprites({"ui/btn_menu", "ui/btn_menu_pressed", "ui/btn_restart", "ui/btn_restart_pressed"});
+  // The lose screen acts on the press itself, as its taps do.
+  auto& focus = root.addComponent<FocusRing>();
+  focus.buttons = [order = std::vector<gf::ObjRef>{lose.Button[1], lose.Button[0]}] {
+    return FocusRing::usable(order);
+  };
+  focus.press = [l = gf::Ref<LoseUI>(&lose)](gf::GameObject& b) {
+    if (LoseUI* lu = l.get()) lu->ButtonAction(b.name());
+  };
   root.setActive(false);
   return root;
 }
@@ -103,6 +125,7 @@ gf::GameObject& buildPause() {
                   &roundButton("restart", row, 1.2f, 0.8f)};
   pause.ButtonSprite = sprites({"ui/btn_menu", "ui/btn_menu_pressed", "ui/btn_resume",
                                 "ui/btn_resume_pressed", "ui/btn_restart", "ui/btn_restart_pressed"});
+  focusRing(root, pause, {pause.Button[1], pause.Button[0], pause.Button[2]});
   if (MapLoader::Mode == 0) {
     // Laid out for classic mode from the start (the screen's opening does the
     // same), so its first frame already shows two buttons.

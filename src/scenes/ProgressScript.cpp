@@ -1,13 +1,10 @@
 // Script extensions for progress and the menus:
-//   {"dump": "prefs"}     every preference key with its value
-//   {"dump": "progress"}  the game state the menus hand over, the loaded
-//                         records that differ from a fresh install, the
-//                         switches, and the service hooks reached so far
 //   {"force": "win" | "timeout" | "stageup" | "gameover"}  ends the running
 //                         level the quick way, through the game's own paths
 #include "ProgressScript.hpp"
 
 #include "DataLoader.hpp"
+#include "GameDumps.hpp"
 #include "MapLoader.hpp"
 #include "Menu.hpp"
 #include "Music.hpp"
@@ -22,53 +19,6 @@
 
 namespace {
 using gf::script::Json;
-
-Json dumpPrefs(gf::script::Runner&) {
-  Json values = Json::object();
-  for (const auto& [key, value] : gf::Prefs::all()) {
-    if (const auto* s = std::get_if<std::string>(&value))
-      values[key] = *s;
-    else
-      values[key] = std::get<std::int32_t>(value);
-  }
-  Json j;
-  j["values"] = std::move(values);
-  return j;
-}
-
-Json record(const Player& p) {
-  Json r;
-  r["level"] = p.Level;
-  r["name"] = p.Name ? Json(*p.Name) : Json(nullptr);
-  r["unlocked"] = p.UnLocked;
-  r["stars"] = p.Stars;
-  r["best"] = p.HightScore;
-  return r;
-}
-
-Json dumpProgress(gf::script::Runner& r) {
-  Json j;
-  j["scene"] = r.engine().sceneName();
-  j["mode"] = static_cast<int>(MapLoader::Mode);
-  j["current"] = MapLoader::MapPlayer ? record(*MapLoader::MapPlayer) : Json(nullptr);
-  j["score"] = MapLoader::score;
-  j["world"] = WorldData::world;
-  j["world_page"] = WorldTouch::WorldIndex;
-  j["group_page"] = SelectMapTouch::GroupIndex;
-  j["sound_on"] = Sound::isSound;
-  j["music_muted"] = Music::muted();
-  Json unlocked = Json::array();
-  for (int w = 0; w < 3; ++w) unlocked.push_back(DataLoader::UnlockCount(DataLoader::DataPlayer, w));
-  j["loaded"] = DataLoader::DataPlayer.size();
-  j["unlocked"] = std::move(unlocked);
-  // Only the records a player has touched; a fresh install lists level 1 alone.
-  Json played = Json::array();
-  for (const auto& p : DataLoader::DataPlayer)
-    if (p && (p->UnLocked || p->Stars != 0 || p->HightScore != 0)) played.push_back(record(*p));
-  j["records"] = std::move(played);
-  j["services"] = ServiceHooks::calls();
-  return j;
-}
 
 template <class T>
 T* findBehaviour(gf::Engine& e) {
@@ -104,7 +54,6 @@ void force(gf::script::Runner& r, const Json& v) {
 }  // namespace
 
 void registerProgressScript() {
-  gf::script::registerDump("prefs", dumpPrefs);
-  gf::script::registerDump("progress", dumpProgress);
+  registerGameDumps();  // the dumps a script prints
   gf::script::registerStep("force", force);
 }

@@ -21,11 +21,12 @@
 #include "platform/Camera.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceUi.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
 #include "platform/UiButton.hpp"
+#include "progress/FocusRing.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace ui = gf::ServiceUi;
 
@@ -259,7 +260,7 @@ void placeSignInStrip() {
     gf::GameObject& name = node("UserName", &strip, {-1.55f, 0.17f, 0});
     gf::GameObject& alias = node("UserAlias", &strip, {-1.55f, -0.12f, 0});
     gf::GameObject& id = node("UserId", &strip, {-1.55f, -0.36f, 0});
-    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sing In", {1.4f, 0.55f});
+    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sign In", {1.4f, 0.55f});
 
     auto& auth = strip.addComponent<DS_UICrossPlatformGameServiceAuth>();
     auth.m_userName = &text(name, "", 0.26f, kWhite, gf::TextLabel::Align::Left, true);
@@ -346,9 +347,39 @@ void ServiceHost::rebuild() {
   }
 }
 
+// Keys and controllers on the panel that holds the screen: its buttons, in
+// the order the panel lists them, pressed as a tap presses them.
+void panelFocus(ServiceHost& host) {
+  auto& focus = host.gameObject().addComponent<FocusRing>();
+  focus.panels = true;
+  focus.buttons = [h = gf::Ref<ServiceHost>(&host)] {
+    std::vector<gf::GameObject*> list;
+    ServiceHost* sh = h.get();
+    const ui::PanelId top = ui::topModal();
+    gf::GameObject* root =
+        sh && top != 0 ? sh->gameObject().findChild("ServicePanel" + std::to_string(top)) : nullptr;
+    if (root == nullptr) return list;
+    std::vector<gf::GameObject*> open = {root};
+    while (!open.empty()) {
+      gf::GameObject* o = open.back();
+      open.pop_back();
+      if (o->getComponent<gf::UiButton>() != nullptr) list.push_back(o);
+      const auto kids = o->children();
+      for (auto it = kids.rbegin(); it != kids.rend(); ++it) open.push_back(*it);
+    }
+    return list;
+  };
+  focus.press = [](gf::GameObject& b) {
+    if (auto* button = b.getComponent<gf::UiButton>(); button != nullptr && button->onClick)
+      button->onClick();
+  };
+}
+
 ServiceHost& ensureServiceHost() {
   if (ServiceHost* h = ServiceHost::host.get()) return *h;
-  return glue<ServiceHost>("Services");
+  ServiceHost& host = glue<ServiceHost>("Services");
+  panelFocus(host);
+  return host;
 }
 
 void placeServiceObjects(const std::string& sceneName) {

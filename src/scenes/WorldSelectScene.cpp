@@ -2,7 +2,10 @@
 // dots and title, the back button; the progress list is loaded here.
 #include "WorldSelectScene.hpp"
 
+#include <algorithm>
+
 #include "DataLoader.hpp"
+#include "FocusRing.hpp"
 #include "MenuKit.hpp"
 #include "WorldMove.hpp"
 #include "WorldTouch.hpp"
@@ -65,4 +68,23 @@ void buildWorldSelectScene() {
     touch.titlesprite.push_back(gf::Sprites::get("ui/world" + std::to_string(w + 1) + "_title"));
   }
   touch.botButtonSprite = {gf::Sprites::get("ui/dot_off"), gf::Sprites::get("ui/dot_on")};
+
+  // Keys and controllers: the world in view and the back button; left and
+  // right turn the page.
+  auto& focus = touch.gameObject().addComponent<FocusRing>();
+  focus.buttons = [cards] {
+    std::vector<gf::ObjRef> list;
+    const int w = std::clamp(WorldTouch::WorldIndex, 0, static_cast<int>(cards.size()) - 1);
+    list.push_back(cards[w]);
+    list.push_back(gf::find("back"));
+    return FocusRing::usable(list);
+  };
+  const gf::Ref<WorldTouch> t = &touch;
+  focus.press = [t](gf::GameObject& b) {
+    if (WorldTouch* wt = t.get()) wt->ClickProcess(&b);
+  };
+  focus.beyond = [t](gf::Key k) {
+    if (WorldTouch* wt = t.get(); wt != nullptr && (k == gf::Key::Left || k == gf::Key::Right))
+      wt->TurnPage(k == gf::Key::Right ? 1 : -1);
+  };
 }

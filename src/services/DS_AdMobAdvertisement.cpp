@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "ServiceLog.hpp"
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceSettings.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
 
 gf::Ref<DS_AdMobAdvertisement> DS_AdMobAdvertisement::instance;
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/AdMobClient.hpp"
 #include "platform/Engine.hpp"
+#include "standins/AdMobClient.hpp"
 
 class DS_AdMobAdvertisement : public gf::Behaviour {
  public:

@@ -1,7 +1,7 @@
 #include "DS_CrossPlatformAdvertisement.hpp"
 
 #include "ServiceLog.hpp"
-#include "platform/ServiceClock.hpp"
+#include "standins/ServiceClock.hpp"
 
 namespace ads = gf::native::ads;
 

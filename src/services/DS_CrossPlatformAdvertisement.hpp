@@ -7,7 +7,7 @@
 
 #include "StateAdvertisement.hpp"
 #include "platform/Engine.hpp"
-#include "platform/NativeServices.hpp"
+#include "standins/NativeServices.hpp"
 
 class DS_CrossPlatformAdvertisement : public gf::Behaviour {
  public:

@@ -1,7 +1,7 @@
 #include "DS_CrossPlatformCameraAndGallery.hpp"
 
 #include "ServiceLog.hpp"
-#include "platform/ServiceClock.hpp"
+#include "standins/ServiceClock.hpp"
 
 namespace native = gf::native;
 

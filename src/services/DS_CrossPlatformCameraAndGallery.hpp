@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Engine.hpp"
-#include "platform/NativeServices.hpp"
+#include "standins/NativeServices.hpp"
 
 class DS_CrossPlatformCameraAndGallery : public gf::Behaviour {
  public:

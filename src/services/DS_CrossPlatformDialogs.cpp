@@ -1,8 +1,8 @@
 #include "DS_CrossPlatformDialogs.hpp"
 
 #include "ServiceLog.hpp"
-#include "platform/NativeServices.hpp"
-#include "platform/ServiceClock.hpp"
+#include "standins/NativeServices.hpp"
+#include "standins/ServiceClock.hpp"
 
 namespace native = gf::native;
 using Style = gf::ServiceUi::Style;

@@ -1,8 +1,8 @@
 #include "DS_CrossPlatformGameService.hpp"
 
 #include "ServiceLog.hpp"
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceSettings.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
 
 namespace games = gf::games;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Engine.hpp"
-#include "platform/GameServicesClient.hpp"
+#include "standins/GameServicesClient.hpp"
 
 class DS_CrossPlatformGameService : public gf::Behaviour {
  public:

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/Engine.hpp"
-#include "platform/NativeServices.hpp"
+#include "standins/NativeServices.hpp"
 
 class DS_CrossPlatformSocial : public gf::Behaviour {
  public:

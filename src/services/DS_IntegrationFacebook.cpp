@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ServiceLog.hpp"
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceSettings.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
 
 namespace social = gf::social;
 

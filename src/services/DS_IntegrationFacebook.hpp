@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/Engine.hpp"
-#include "platform/SocialClient.hpp"
 #include "platform/Text.hpp"
+#include "standins/SocialClient.hpp"
 
 class DS_IntegrationFacebook : public gf::Behaviour {
  public:

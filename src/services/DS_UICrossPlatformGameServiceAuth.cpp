@@ -1,7 +1,7 @@
 #include "DS_UICrossPlatformGameServiceAuth.hpp"
 
 #include "DS_CrossPlatformGameService.hpp"
-#include "platform/GameServicesClient.hpp"
+#include "standins/GameServicesClient.hpp"
 
 void DS_UICrossPlatformGameServiceAuth::awake() {
   Refresh();
@@ -27,9 +27,11 @@ void DS_UICrossPlatformGameServiceAuth::showLoader(bool on) {
   if (m_userAvatarLoader) m_userAvatarLoader->setActive(on);
 }
 
+// The button reads "Sign In" / "Sign Out" as a player expects; the glue's log
+// lines ("Singed In", ...) keep their own wording for the logs that read them.
 void DS_UICrossPlatformGameServiceAuth::Refresh() {
   if (!gf::games::signedIn()) {
-    setConnectText("Sing In");
+    setConnectText("Sign In");
     if (m_userName) m_userName->text = "Signed out";
     if (m_userAlias) m_userAlias->text.clear();
     if (m_userId) m_userId->text.clear();
@@ -55,5 +57,5 @@ void DS_UICrossPlatformGameServiceAuth::Refresh() {
     }
     p->showLoader(false);
   });
-  setConnectText("Sing Out");
+  setConnectText("Sign Out");
 }

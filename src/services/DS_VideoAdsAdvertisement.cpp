@@ -1,8 +1,8 @@
 #include "DS_VideoAdsAdvertisement.hpp"
 
 #include "ServiceLog.hpp"
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceSettings.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
 
 gf::Ref<DS_VideoAdsAdvertisement> DS_VideoAdsAdvertisement::instance;
 

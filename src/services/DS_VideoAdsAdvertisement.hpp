@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Engine.hpp"
-#include "platform/VideoAdsClient.hpp"
+#include "standins/VideoAdsClient.hpp"
 
 class DS_VideoAdsAdvertisement : public gf::Behaviour {
  public:

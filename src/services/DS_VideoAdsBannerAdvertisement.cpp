@@ -1,8 +1,8 @@
 #include "DS_VideoAdsBannerAdvertisement.hpp"
 
-#include "platform/ServiceClock.hpp"
-#include "platform/ServiceSettings.hpp"
-#include "platform/VideoAdsClient.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/VideoAdsClient.hpp"
 
 gf::Ref<DS_VideoAdsBannerAdvertisement> DS_VideoAdsBannerAdvertisement::instance;
 

@@ -1,6 +1,8 @@
-// Call points of the ad and social services in the game flow. Each is a no-op
-// until the service glue is wired in; every call is recorded so tools and
-// tests can see that the game reached it.
+// Call points of the ad and social services in the game flow. Each one calls
+// the service glue object standing in the scene (the AdMob, video-ad or social
+// glue), and does nothing when that object is not there (a bare test scene);
+// every call is recorded either way, so tools and tests can see that the game
+// reached it.
 #pragma once
 
 #include <string>

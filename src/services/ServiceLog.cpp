@@ -3,7 +3,7 @@
 #include <regex>
 
 #include "platform/Log.hpp"
-#include "platform/SocialClient.hpp"
+#include "standins/SocialClient.hpp"
 
 namespace ServiceLog {
 

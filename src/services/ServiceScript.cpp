@@ -12,11 +12,12 @@
 #include "DS_IntegrationFacebook.hpp"
 #include "DS_VideoAdsAdvertisement.hpp"
 #include "platform/Engine.hpp"
-#include "platform/GameServicesClient.hpp"
 #include "platform/Script.hpp"
-#include "platform/ServiceSettings.hpp"
-#include "platform/ServiceUi.hpp"
-#include "platform/SocialClient.hpp"
+#include "standins/GameServicesClient.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
+#include "standins/SocialClient.hpp"
+#include "scenes/GameDumps.hpp"
 
 namespace {
 
@@ -174,32 +175,11 @@ void serviceStep(gf::script::Runner& r, const Json& v) {
   r.frames(1);
 }
 
-Json dumpServices(gf::script::Runner&) {
-  Json panels = Json::array();
-  for (ui::PanelId id : ui::openIds()) {
-    const ui::Panel* p = ui::get(id);
-    Json buttons = Json::array();
-    for (const auto& b : p->buttons) buttons.push_back(b.label);
-    static const char* kinds[] = {"dialog", "ad", "banner", "list", "preloader"};
-    panels.push_back({{"kind", kinds[static_cast<int>(p->kind)]},
-                      {"title", p->title},
-                      {"message", p->message},
-                      {"lines", p->lines},
-                      {"buttons", buttons}});
-  }
-  Json j;
-  j["panels"] = std::move(panels);
-  j["signed_in"] = gf::games::signedIn();
-  j["logged_in"] = gf::social::isLoggedIn();
-  j["time_scale"] = gf::Time::timeScale();
-  return j;
-}
-
 }  // namespace
 
 void registerServiceScript() {
+  registerGameDumps();  // the dumps a script prints
   gf::script::registerStep("services_fail", failStep);
   gf::script::registerStep("panel", panelStep);
   gf::script::registerStep("service", serviceStep);
-  gf::script::registerDump("services", dumpServices);
 }

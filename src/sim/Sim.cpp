@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "Menu.hpp"
 #include "Player.hpp"
 #include "Process.hpp"
+#include "SavedGame.hpp"
 #include "Touch.hpp"
 #include "WinUI.hpp"
 #include "platform/Backend.hpp"
@@ -91,8 +93,16 @@ gf::Vec2 jewelWorld(gf::Vec2 boardPos) {
   return j ? j->gameObject().worldPosition().xy() : gf::Vec2{};
 }
 
+// The saved game `--continue` plays on from (read once, before any game runs).
+std::optional<SavedGame>& continuedSave() {
+  static std::optional<SavedGame> s;
+  return s;
+}
+
 void startGame(gf::Engine& e, const SimGame& g) {
-  if (g.level == 0) {
+  if (g.continued && continuedSave()) {
+    continuedSave()->prepareContinue();
+  } else if (g.level == 0) {
     auto rec = std::make_shared<Player>();
     rec->Level = 1;
     rec->Name = "classic";
@@ -133,6 +143,14 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
     if (r.frames >= capFrames) {
       r.capped = true;
       break;
+    }
+    // A continued game opens paused; the bot resumes it as a player would.
+    if (game.continued && Touch::isPause && r.frames > 0) {
+      e.input().keyDown(gf::Key::Back);
+      e.step();
+      e.input().keyUp(gf::Key::Back);
+      ++r.frames;
+      continue;
     }
     stillFor = boardStill(e, proc) ? stillFor + 1 : 0;
     if (stillFor > thinkFrames && !Touch::isPause) {
@@ -226,7 +244,9 @@ void printHelp() {
       "  --think S          seconds of game time the bot waits on a still board (default 1.0)\n"
       "  --classic-cap S    game seconds after which a classic game stops (default 600)\n"
       "  --jobs N           games spread over N processes (default 1)\n"
-      "  --json             one JSON object per game and per level summary\n");
+      "  --json             one JSON object per game and per level summary\n"
+      "  --continue DIR     play on to its end the game saved in data directory DIR (its level\n"
+      "                     game, or with --classic its classic game); the save is left as it is\n");
 }
 
 template <class T>
@@ -353,6 +373,7 @@ int simMain(int argc, char** argv) {
   std::vector<int> levels;
   bool classic = false, json = false;
   long seedA = 1, seedB = 1, jobs = 1;
+  std::string continueDir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* {
@@ -398,17 +419,33 @@ int simMain(int argc, char** argv) {
       }
     } else if (a == "--json") {
       json = true;
+    } else if (a == "--continue") {
+      continueDir = next();
     } else {
       std::fprintf(stderr, "gemfall sim: unknown option %s (see --help)\n", a.c_str());
       return 2;
     }
   }
-  if (levels.empty() && !classic) {
+  std::vector<SimGame> games;
+  if (!continueDir.empty()) {
+    // Read from the directory, then played in memory: the sim's own saves
+    // never overwrite the player's.
+    gf::Prefs::open(continueDir);
+    continuedSave() = SavedGame::load(classic ? 0 : 1);
+    gf::Prefs::close();
+    if (!continuedSave()) {
+      std::fprintf(stderr, "gemfall sim: no %s game saved in %s\n", classic ? "classic" : "level",
+                   continueDir.c_str());
+      return 2;
+    }
+    games.push_back({classic ? 0 : continuedSave()->level, 1, true});
+    levels.clear();
+    classic = false;
+  } else if (levels.empty() && !classic) {
     std::fprintf(stderr, "gemfall sim: choose --level, --levels, --all or --classic\n");
     return 2;
   }
   gf::Log::setQuiet(true);  // a game's own log lines would drown the table
-  std::vector<SimGame> games;
   for (int l : levels)
     for (long s = seedA; s <= seedB; ++s) games.push_back({l, static_cast<std::uint64_t>(s)});
   if (classic)

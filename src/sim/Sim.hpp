@@ -8,6 +8,7 @@
 struct SimGame {
   int level = 0;  // 0: classic
   std::uint64_t seed = 1;
+  bool continued = false;  // plays on from the saved game given to the sim
 };
 
 struct SimResult {

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "board/MapLoader.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "progress/DataLoader.hpp"
 #include "progress/Sound.hpp"
 #include "scenes/GameScenes.hpp"
 #include "services/ServiceHooks.hpp"
@@ -27,6 +29,16 @@ class MenuRig {
     registerGameScenes(engine);
     Sound::takeCalls();
     ServiceHooks::takeCalls();
+  }
+
+  // A level of level mode from the stored progress, started as its level
+  // map button starts it (no intro skipped).
+  void playLevel(int level) {
+    DataLoader::DataPlayer.clear();
+    DataLoader::EnsureLoaded();
+    MapLoader::Mode = 1;
+    MapLoader::MapPlayer = DataLoader::DataPlayer[level - 1];
+    start("PlayScene");
   }
 
   void start(const std::string& scene) {

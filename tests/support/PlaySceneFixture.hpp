@@ -109,9 +109,10 @@ class PlaySceneFixture {
     return n;
   }
   // Live jewel objects in creation order.
-  std::vector<Jewel*> jewelObjects() const {
+  std::vector<Jewel*> jewelObjects() const { return jewelsIn(engine); }
+  static std::vector<Jewel*> jewelsIn(const gf::Engine& e) {
     std::vector<Jewel*> out;
-    for (gf::GameObject* o : engine.objects())
+    for (gf::GameObject* o : e.objects())
       if (auto* j = o->getComponent<Jewel>()) out.push_back(j);
     return out;
   }

@@ -17,11 +17,11 @@
 
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
-#include "platform/GameServicesClient.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
-#include "platform/ServiceSettings.hpp"
-#include "platform/ServiceUi.hpp"
+#include "standins/GameServicesClient.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace servicestest {
 

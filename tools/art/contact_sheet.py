@@ -130,7 +130,7 @@ def preview(tmp):
     JS = 1.6  # jewel object scale
     board = [[0, 1, 2, 3, 4, 5, 6], [3, 9, 0, "star", 1, 2, 4], [5, 4, 3, 2, 1, 0, 5], [6, 2, 4, 0, 3, 1, 2]]
     looks = {(0, 2): "bomb", (2, 1): "clock", (4, 1): "row", (5, 0): "column", (0, 0): "lock", (6, 0): "ice",
-             (3, 0): "ice_thick", (2, 3): "select"}
+             (3, 0): "frost", (2, 3): "select"}
     for y, row in enumerate(reversed(board)):
         for x, t in enumerate(row):
             if t == "star":
@@ -154,8 +154,8 @@ def preview(tmp):
                 place("obstacle/lock", x, y, 1.98, 1.945)
             elif lk == "ice":
                 place("obstacle/ice", x, y, 1.98 * 0.4, 1.945 * 0.41)
-            elif lk == "ice_thick":
-                place("obstacle/ice_thick", x, y, 1.98, 1.945)
+            elif lk == "frost":
+                place("obstacle/frost", x, y, 1.98, 1.945)
             elif lk == "select":
                 place("fx/select", x, y, 1.98, 1.945)
     args = ["convert", canvas]
@@ -163,7 +163,7 @@ def preview(tmp):
         args += [png, "-geometry", f"+{round(x)}+{round(y)}", "-composite"]
     args.append(canvas)
     run(*args)
-    return titled("Board preview at game scale (lock, thin ice, thick ice, select, bomb, clock, row, column, "
+    return titled("Board preview at game scale (lock, ice, frost, select, bomb, clock, row, column, "
                   "colour bomb, star piece)", canvas, tmp, 100)
 
 

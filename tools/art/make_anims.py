@@ -89,21 +89,21 @@ def cell_clips():
         ])
     # obstacle breaks: default state of a disabled animator; the game enables it and removes the
     # object 0.5 s later. Time 0 shows the intact look. The thin ice is scaled by the game, so the
-    # ice clips leave the scale alone; the lock and the thick ice keep the template's scale 1.
+    # ice clips leave the scale alone; the lock and the frost keep the template's scale 1.
     clips["lock_break"] = clip(0.5, [
         track("", "sprite", [(0, "obstacle/lock"), (0.12, "obstacle/lock_break_1"), (0.26, "obstacle/lock_break_2")]),
         track("", "rotation", [(0, 0), (0.04, -12), (0.08, 10), (0.12, -6), (0.16, 0)]),
         track("", "scale", [(0, 1, 1), (0.12, 1.08, 1.08), (0.5, 1.25, 1.25)]),
         track("", "alpha", [(0, 1), (0.26, 1), (0.48, 0)]),
     ])
-    for name in ("ice", "ice_thick"):
+    for name in ("ice", "frost"):
         clips[f"{name}_break"] = clip(0.5, [
             track("", "sprite", [(0, f"obstacle/{name}"), (0.08, f"obstacle/{name}_break_1"),
                                  (0.22, f"obstacle/{name}_break_2")]),
             track("", "rotation", [(0, 0), (0.04, 4), (0.08, -4), (0.12, 0)]),
             track("", "alpha", [(0, 1), (0.22, 1), (0.48, 0)]),
         ])
-    ctrls = {n: one_shot(n) for n in ("lock_break", "ice_break", "ice_thick_break")}
+    ctrls = {n: one_shot(n) for n in ("lock_break", "ice_break", "frost_break")}
     return clips, ctrls
 
 

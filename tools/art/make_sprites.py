@@ -366,27 +366,38 @@ def obstacles():
     padlock(svg, w / 2, h / 2 - 4, 1.1, open_=1.0, tilt=-45, opacity=0.55)
     save("obstacle/lock_break_2", svg)
 
-    ice("obstacle/ice", 126, 126, thick=False)
-    ice("obstacle/ice_thick", w, h, thick=True)
+    # Both ice looks break on one hit (cell codes ending in 5 and in 6), so the second is another
+    # kind of ice, frost, drawn just as light and thin: it must not look thicker than the first
+    # and promise a second hit. The two differ by pattern (glints and corner twinkles against a
+    # snowflake and a rim of frost crystals) and by tint, so they tell apart without colour.
+    ice("obstacle/ice", 126, 126, look="glass")
+    ice("obstacle/frost", w, h, look="frost")
 
 
-def ice(name, w, h, thick):
-    """Ice over a cell: frame 0 intact, 1 cracked, 2 shattered."""
+def ice(name, w, h, look):
+    """Ice over a cell: frame 0 intact, 1 cracked, 2 shattered. look: "glass" or "frost"."""
     s = w / 51.0
     m = 2.2 * s
+    frost = look == "frost"
 
     def block(svg, opacity):
-        top, bot = ("#d2f4ff", "#5ab8ee") if not thick else ("#b5e6ff", "#3f9fe0")
+        top, bot = ("#d2f4ff", "#5ab8ee") if not frost else ("#e6fbf7", "#62c8d4")
         svg.path(rrect_d(m, m, w - 2 * m, h - 2 * m, 7 * s),
-                 fill=svg.lin(0, m, w, h - m, [(0, top), (1, bot)]), opacity=(0.62 if not thick else 0.74) * opacity)
+                 fill=svg.lin(0, m, w, h - m, [(0, top), (1, bot)]), opacity=0.62 * opacity)
         svg.path(rrect_d(m, m, w - 2 * m, h - 2 * m, 7 * s), stroke="#2a78c2", sw=3.2 * s, opacity=0.6 * opacity)
         svg.path(rrect_d(m, m, w - 2 * m, h - 2 * m, 7 * s), stroke="#ffffff", sw=1.8 * s, opacity=0.95 * opacity)
-        for k, (a, b) in enumerate([((0.18, 0.42), (0.42, 0.18)), ((0.2, 0.6), (0.6, 0.2)), ((0.62, 0.86), (0.86, 0.62))]):
-            svg.line(a[0] * w, a[1] * h, b[0] * w, b[1] * h, "#ffffff", (1.6 if k < 2 else 1.1) * s, 0.75 * opacity)
-        if thick:
-            snowflake(svg, w * 0.75, h * 0.26, 6.2 * s, opacity)
-            snowflake(svg, w * 0.25, h * 0.76, 4.2 * s, 0.8 * opacity)
+        if frost:
+            snowflake(svg, w * 0.5, h * 0.5, 7.5 * s, 0.75 * opacity)
+            for k in range(12):  # frost crystals along the rim
+                t = k / 12.0
+                side, u = divmod(t * 4, 1)
+                fx, fy = [(u, 0.0), (1.0, u), (1 - u, 1.0), (0.0, 1 - u)][int(side)]
+                fx, fy = 0.16 + 0.68 * fx, 0.16 + 0.68 * fy
+                svg.circle(fx * w, fy * h, 1.3 * s, fill="#ffffff", opacity=0.8 * opacity)
         else:
+            for k, (a, b) in enumerate([((0.18, 0.42), (0.42, 0.18)), ((0.2, 0.6), (0.6, 0.2)),
+                                        ((0.62, 0.86), (0.86, 0.62))]):
+                svg.line(a[0] * w, a[1] * h, b[0] * w, b[1] * h, "#ffffff", (1.6 if k < 2 else 1.1) * s, 0.75 * opacity)
             for (fx, fy) in ((0.1, 0.1), (0.9, 0.1), (0.1, 0.9), (0.9, 0.9)):
                 sparkle(svg, fx * w, fy * h, 3.5 * s, "#ffffff", 0.9 * opacity)
 
@@ -565,6 +576,19 @@ def misc_fx():
     for (x, y) in ((4, 4), (CELL_W - 4, 4), (4, CELL_H - 4), (CELL_W - 4, CELL_H - 4)):
         sparkle(svg, x, y, 4.5, "#ffffff")
     save("fx/select", svg)
+
+    # Key and controller cursor (board cell) and focus ring (buttons, scaled to
+    # the button): four cyan corner brackets with a white core, unlike the gold
+    # selection, so a selected jewel under the cursor shows both.
+    svg = Svg(CELL_W, CELL_H)
+    arm = 15
+    for (x, y, dx, dy) in ((3, 3, 1, 1), (CELL_W - 3, 3, -1, 1), (3, CELL_H - 3, 1, -1),
+                           (CELL_W - 3, CELL_H - 3, -1, -1)):
+        d = f"M{x + dx * arm} {y} H{x} V{y + dy * arm}"
+        svg.path(d, stroke=UI_DARK, sw=6.5, opacity=0.55)
+        svg.path(d, stroke="#4de1ff", sw=4.2)
+        svg.path(d, stroke="#ffffff", sw=1.4)
+    save("fx/cursor", svg)
 
 
 POPUP_COLOURS = ["#ffe14d", "#ffd23f", "#ffc02e", "#ffa928", "#ff9026", "#ff7a2e", "#ff6440", "#ff4f5e",

@@ -1,0 +1,152 @@
+// Turns the scene into what every drawing backend submits: textured, tinted
+// quads in output pixels, back to front, batched by texture and clip, inside
+// the letterboxed 480 x 854 logical screen. The SDL renderer (window and
+// headless screenshots) and the browser's WebGL2 renderer both draw from it, so
+// sorting, letterboxing, transforms and colours cannot drift apart.
+// Depends on: Engine, Camera, Sprite, Text. Knows nothing of SDL or the browser.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "GameObject.hpp"
+#include "Handle.hpp"
+#include "Math.hpp"
+
+namespace gf {
+
+class Engine;
+struct Sprite;
+class SpriteRenderer;
+class TextLabel;
+
+struct IRect {
+  int x = 0, y = 0, w = 0, h = 0;  // output pixels, origin top-left
+  friend bool operator==(const IRect&, const IRect&) = default;
+};
+
+// Where the logical screen lands in the output: a uniform scale, centred,
+// with black bars on the sides that are left over.
+struct Letterbox {
+  float scale = 1;
+  float offsetX = 0, offsetY = 0;
+
+  static Letterbox fit(int outputW, int outputH);
+  // Logical pixel (origin bottom-left, y up) -> output pixel (top-left, y down).
+  Vec2 toOutput(Vec2 logical) const;
+  Vec2 toLogical(float outX, float outY) const;
+  IRect viewport() const;
+};
+
+// Clips the drawing of its object and of every object below it to a
+// rectangle, in the local units of `space` (or of its own object when `space`
+// is empty): a jewel shows only inside the board's area, so refill jewels
+// enter from the board's top edge. The nearest clip above an object counts.
+class DrawClip : public Component {
+ public:
+  Vec2 lo{}, hi{};
+  ObjRef space;
+};
+
+struct QuadVertex {
+  float x, y;          // output pixels
+  float u, v;          // texture coordinates
+  std::uint32_t rgba;  // tint, red in the low byte
+};
+
+struct QuadBatch {
+  int texture;  // backend texture id; 0 draws the tint alone
+  int first;    // first quad
+  int count;
+  IRect clip;  // scissor in output pixels (always inside the viewport)
+};
+
+// The frame to draw: clear to black, fill the viewport with the background,
+// then draw the batches in order.
+struct DrawList {
+  int outputW = 0, outputH = 0;
+  Letterbox box;
+  Color background{};
+  std::vector<QuadVertex> vertices;  // four a quad: (lo.x lo.y) (hi.x lo.y) (hi.x hi.y) (lo.x hi.y)
+  std::vector<QuadBatch> batches;
+};
+
+// What a backend makes pictures with. Ids are > 0; 0 means it could not.
+class TextureMaker {
+ public:
+  virtual ~TextureMaker() = default;
+  // An SVG or PNG picture file (a resource path) at that pixel size.
+  virtual int makePicture(const std::string& path, bool svg, int pixelW, int pixelH) = 0;
+  // White text on transparent, a line `px` pixels tall; lines of a multi-line
+  // text aligned 0 left, 1 centre, 2 right. Sets the texture's size.
+  virtual int makeText(const std::string& text, int px, bool bold, int align, int& w, int& h) = 0;
+  virtual void destroy(int id) = 0;
+  virtual int maxTextureSize() const { return 4096; }
+};
+
+// Builds draw lists and keeps the textures they use: pictures by file, made
+// again when the output's density moves far from the one they were made for;
+// texts in a small most-recently-used cache.
+class SceneDrawer {
+ public:
+  explicit SceneDrawer(TextureMaker& maker) : maker_(maker) {}
+  ~SceneDrawer();
+  SceneDrawer(const SceneDrawer&) = delete;
+  SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+  const DrawList& build(Engine& engine, int outputW, int outputH);
+  const DrawList& last() const { return list_; }
+
+ private:
+  struct Item {
+    GameObject* obj;
+    const SpriteRenderer* sprite;  // one of sprite / label is set
+    const TextLabel* label;
+    float depth;
+    int sortOrder;
+    std::size_t seq;  // creation order, then component order
+    IRect clip;
+  };
+  struct Picture {
+    int id = 0;
+    float rasterScale = 0;
+    bool failed = false;
+  };
+  struct TextKey {
+    std::string text;
+    int px;
+    bool bold;
+    int align;
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+  };
+  struct TextKeyHash {
+    std::size_t operator()(const TextKey& k) const;
+  };
+  struct TextTexture {
+    int id = 0;
+    int w = 0, h = 0;
+    std::list<TextKey>::iterator lru;
+  };
+
+  void collect(Engine& engine);
+  void addSprite(const Item& item);
+  void addText(const Item& item);
+  void addQuad(int texture, const GameObject& obj, Vec2 lo, Vec2 hi, Color color, bool flipX,
+               const IRect& clip);
+  int pictureTexture(const Sprite& sprite);
+  const TextTexture* textTexture(const std::string& text, int px, bool bold, int align);
+  IRect clipFor(const GameObject& obj) const;
+  float outputPixelsPerUnit() const;
+
+  TextureMaker& maker_;
+  DrawList list_;
+  std::vector<Item> items_;
+  std::unordered_map<std::string, Picture> pictures_;  // by picture file
+  std::unordered_map<TextKey, TextTexture, TextKeyHash> texts_;
+  std::list<TextKey> textLru_;  // most recently used first
+};
+
+}  // namespace gf

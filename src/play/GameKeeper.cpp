@@ -1,0 +1,135 @@
+#include "GameKeeper.hpp"
+
+#include <algorithm>
+
+#include "Menu.hpp"
+#include "Touch.hpp"
+#include "board/BoardOverride.hpp"
+#include "board/Editor.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
+#include "platform/Input.hpp"
+#include "progress/Music.hpp"
+#include "standins/ServiceUi.hpp"
+
+void GameKeeper::start() {
+  continuing_ = std::move(SavedGame::continuing);
+  SavedGame::continuing.reset();
+  // A board handed in by a tool plays from its first frame; a level starts
+  // its clock after the intro.
+  const BoardOverride* given = BoardOverride::active();
+  if (given != nullptr && !given->intro)
+    introOver_ = true;
+  else
+    startTask(introEnds());
+}
+
+gf::Task GameKeeper::introEnds() {
+  co_await gf::waitSeconds(kIntro);
+  introOver_ = true;
+}
+
+bool GameKeeper::inPlay() const {
+  return introOver_ && !Menu::IsWin && !Menu::IsLose && !MapLoader::abandoned() &&
+         gf::ServiceUi::topModal() == 0;
+}
+
+void GameKeeper::update() {
+  if (continuing_) continueSaved();
+  noteSaveDue();
+  if (Menu::IsWin || Menu::IsLose) {
+    // A game that has ended is not continued.
+    if (!ended_) SavedGame::remove(MapLoader::Mode);
+    ended_ = true;
+    saveDue_ = false;
+  }
+  // Taken at the end of the frame, after its tasks (the combo ticker among
+  // them), so the save holds the frame as it ends.
+  if (saveDue_ && !saveQueued_ && canSave()) {
+    saveQueued_ = true;
+    invoke([this] { saveNow(); }, 0.0);
+  }
+  if (gf::Input::focusLost()) leftWhilePlaying_ = true;
+  if (gf::Input::focusGained()) leftWhilePlaying_ = false;
+  if (heldMusic_ && !Touch::isPause) {
+    // The player resumed (by the button or the back key).
+    heldMusic_ = false;
+    Music::Release();
+  }
+  if (!leftWhilePlaying_ || !inPlay()) return;
+  leftWhilePlaying_ = false;
+  if (!Touch::isPause) openPause(true);  // a game already paused stays as it is
+}
+
+// Runs in the first frame, after every behaviour of the scene has started on
+// the saved board: the rest of the game goes back, and it waits paused for the
+// player to look at it.
+void GameKeeper::continueSaved() {
+  continuing_->applyToScene();
+  continuing_.reset();
+  if (gf::GameObject* screen = gf::find("Screen"))
+    if (auto* loader = screen->getComponent<MapLoader>()) loader->Scoreupdate();
+  showBar();
+  openPause(false);
+  wasPaused_ = wasFrozen_ = true;  // the board on disk is this one already
+  downBeforePause_ = false;
+}
+
+void GameKeeper::saveNow() {
+  saveQueued_ = false;
+  if (!saveDue_ || !canSave()) return;
+  SavedGame::capture().store();
+  saveDue_ = false;
+  playSinceSave_ = 0;
+}
+
+// The bar shows the saved time (or classic progress) while the game waits
+// paused; the clock draws it again once it runs.
+void GameKeeper::showBar() {
+  gf::GameObject* top = gf::find("top");
+  const Menu* menu = top ? top->getComponent<Menu>() : nullptr;
+  if (menu == nullptr || menu->TimeBar.size() < 2 || !menu->TimeBar[1]) return;
+  const float units = MapLoader::Mode == 1 ? MapLoader::time
+                                           : static_cast<float>(std::min(Menu::scorebar, Menu::kClassicGoal));
+  menu->TimeBar[1]->transform.localScale.x = menu->value * units;
+}
+
+void GameKeeper::noteSaveDue() {
+  // The board's own lock is noted as the pause is asked for, before the pause
+  // screen takes the lock; the save is taken once the screen is up and the
+  // game stands still.
+  if (Touch::isPause && !wasPaused_) downBeforePause_ = Editor::down;
+  wasPaused_ = Touch::isPause;
+  const bool frozen = Touch::isPause && gf::Time::timeScale() == 0;
+  if (frozen && !wasFrozen_) saveDue_ = true;
+  wasFrozen_ = frozen;
+  if (gf::Input::focusLost() || gf::Input::quitRequested()) saveDue_ = true;
+  if (inPlay() && !Touch::isPause) {
+    playSinceSave_ += gf::Time::deltaTime();
+    if (playSinceSave_ >= kSaveEvery) saveDue_ = true;
+  }
+}
+
+// A board at rest, in a game still going: never a board in the middle of a
+// cascade, a sweep, a rebuild or a classic stage change.
+bool GameKeeper::canSave() const {
+  if (!introOver_ || ended_ || MapLoader::abandoned() || !JewelSpawn::spawnStart) return false;
+  const bool busy = Touch::isPause ? downBeforePause_ : Editor::down;
+  return SavedGame::boardAtRest(busy);
+}
+
+// What the pause button does once its press has played: the screen up, the
+// game frozen; here at once, as nobody watches the button.
+void GameKeeper::openPause(bool holdMusic) {
+  Touch::isPause = true;
+  if (PauseUI) PauseUI->setActive(true);
+  gf::Time::setTimeScale(0);
+  if (!holdMusic) return;
+  Music::HoldUntilResume();
+  heldMusic_ = true;
+}
+
+// Leaving the scene (menu, restart) lets the music go on.
+void GameKeeper::onDestroy() {
+  if (heldMusic_) Music::Release();
+}

@@ -1,0 +1,15 @@
+#include "ContinueMark.hpp"
+
+#include "level.hpp"
+#include "play/SavedGame.hpp"
+
+void ContinueMark::start() {
+  const auto saved = SavedGame::peek(mode);
+  bool show = saved.has_value();
+  if (show && mode == 1) {
+    const gf::GameObject* button = gameObject().parent();
+    const level* lv = button ? button->getComponent<level>() : nullptr;
+    show = lv != nullptr && lv->map && lv->map->Level == saved->level;
+  }
+  gameObject().setActive(show);
+}
