@@ -163,6 +163,24 @@ test("the page tells the game when it loses and regains focus; a held press is l
   }
 });
 
+test("links open in a new tab, http(s) only", { skip }, async () => {
+  const page = await open(DESKTOP);
+  try {
+    const opened = browser.waitForTarget((t) => t.url() === "https://example.com/gemfall", { timeout: 10000 });
+    await page.mouse.click(10, 10);
+    const tab = await opened;
+    await (await tab.page())?.close();
+    await page.bringToFront();
+    const pages = (await browser.pages()).length;
+    await page.mouse.click(10, 30);
+    await sleep(500);
+    assert.equal((await browser.pages()).length, pages, "no tab for a file: link");
+    assert.ok(page.logs.some((l) => l.includes("not opening file:///etc/passwd")), page.logs.join("\n"));
+  } finally {
+    await closePage(page);
+  }
+});
+
 test("the canvas takes no scrolling, zooming or context menu", { skip }, async () => {
   const page = await open(PHONE);
   try {

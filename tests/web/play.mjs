@@ -117,6 +117,15 @@ export function swaps(board) {
           return playable(px, py) ? at(board.types, px, py) : null;
         };
         const cleared = new Set();
+        // A colour bomb swapped with a jewel sweeps away that jewel's colour.
+        const ta = at(board.types, x, y), tb = at(board.types, bx, by);
+        if ((ta === 9 && tb <= 6) || (tb === 9 && ta <= 6) || (ta === 9 && tb === 9)) {
+          const colour = ta === 9 ? tb : ta;
+          for (let cy = 0; cy < H; ++cy)
+            for (let cx = 0; cx < W; ++cx) if (playable(cx, cy) && at(board.types, cx, cy) === colour) cleared.add(`${cx},${cy}`);
+          cleared.add(`${x},${y}`);
+          cleared.add(`${bx},${by}`);
+        }
         for (const [sx, sy] of [[x, y], [bx, by]]) {
           const type = t(sx, sy);
           if (type === null || type > 6) continue;

@@ -101,16 +101,13 @@ test("a desktop window: the page loads, fills the window and reaches the home me
     await page.keyboard.press("Escape");
     await waitScene(page, "HomeScene");
 
-    // "rate" opens the store's page in a new tab.
+    // "rate" with no store page set up says so in a notice the player closes.
     await homeAtRest(page);
-    const opened = browser.waitForTarget((t) => /^https:\/\/play\.google\.com\//.test(t.url()), { timeout: 10000 });
     await tapObject(page, "rate");
-    const tab = await opened;
-    assert.equal(tab.type(), "page");
-    // The player comes back to the game's tab, which goes on.
-    await (await tab.page())?.close();
-    await page.bringToFront();
-    assert.equal(await page.evaluate(() => window.gemfall.state()), "running");
+    const notice = await waitDump(page, "services", (d) => d.panels.length > 0, "the notice");
+    assert.equal(notice.panels[0].title, "No store page yet");
+    await tapObject(page, notice.panels[0].buttons[0]);
+    await waitDump(page, "services", (d) => d.panels.length === 0, "the notice to close");
 
     // Classic mode with the mouse: a dragged swap scores.
     await homeAtRest(page);
