@@ -19,8 +19,10 @@ t*10+5 and t*10+6 a cell of t layers under ice (two looks of ice).
 """
 
 import argparse
+import hashlib
 import os
 import random
+import re
 import statistics
 import sys
 import tempfile
@@ -49,6 +51,11 @@ LEVELS_PER_WORLD = 99
 #   seconds     wanted estimate of the playing time (see DIFFICULTY_MODEL); None: any
 #   move_share  share of random fills that must offer a move (None: MIN_MOVE_SHARE_TO_ACCEPT);
 #               narrow shapes offer fewer moves, and the game rebuilds a board that has none
+#   asym        share of the band's ordinary boards built without mirror symmetry (lopsided
+#               holes, trimmed columns, off-centre blocks; slants and terraces are lopsided anyway)
+#   designs     drawn shapes from DESIGNS, placed in this order on the band's design slots (the
+#               levels whose number ends in a digit of DESIGN_SLOTS); a design is drawn as it is,
+#               only its layers and obstacles come from the band
 #   new         the feature the band introduces (for the documentation)
 BAND_DEFAULTS = dict(
     shapes=("rect",),
@@ -64,6 +71,8 @@ BAND_DEFAULTS = dict(
     max_layers=(40, 40),
     move_share=None,
     seconds=None,
+    asym=0.0,
+    designs=(),
     new="",
 )
 
@@ -71,56 +80,113 @@ BANDS = [
     # ---- world 1: one feature at a time on small boards --------------------------------
     dict(world=1, first=1, last=8, theme="Plain small boards", new="one-layer cells",
          shapes=("rect",), cells=(20, 35), max_layers=(20, 35)),
-    dict(world=1, first=9, last=20, theme="Holes in the board", new="holes",
-         shapes=("holes",), cells=(26, 40), max_layers=(26, 40)),
+    dict(world=1, first=9, last=20, theme="Holes in the board", new="holes, drawn shapes",
+         shapes=("holes", "holes", "terrace"), cells=(26, 40), max_layers=(26, 40), asym=0.3,
+         designs=("heart", "diamond", "pyramid")),
     dict(world=1, first=21, last=34, theme="Two-layer cells", new="two-layer cells (2)",
-         shapes=("rect", "holes"), cells=(28, 40), two=(0.12, 0.40), max_layers=(34, 56)),
+         shapes=("rect", "holes", "terrace"), cells=(28, 40), two=(0.12, 0.40), max_layers=(34, 56), asym=0.3,
+         designs=("stairs", "shield", "crown", "hourglass")),
     dict(world=1, first=35, last=48, theme="Three-layer cells", new="three-layer cells (3)",
-         shapes=("rect", "holes"), cells=(30, 42), two=(0.20, 0.30), three=(0.05, 0.18),
-         max_layers=(42, 64)),
+         shapes=("rect", "holes", "blocks"), cells=(30, 42), two=(0.20, 0.30), three=(0.05, 0.18),
+         max_layers=(42, 64), asym=0.3, designs=("towers", "cup", "arch", "plus", "house")),
     dict(world=1, first=49, last=55, theme="Locks", new="locks (14)",
          shapes=("rect", "holes"), cells=(32, 42), two=(0.10, 0.15), locks=(1, 4),
-         lock_t=(1,), lock_modes=("low",), max_layers=(40, 56)),
+         lock_t=(1,), lock_modes=("low",), max_layers=(40, 56), asym=0.3, designs=("tree", "flag")),
     dict(world=1, first=56, last=62, theme="Locks on layered cells", new="layered locks (24, 34)",
          shapes=("rect", "holes"), cells=(34, 44), two=(0.10, 0.18), three=(0.0, 0.05),
-         locks=(2, 5), lock_t=(1, 2, 2, 3), lock_modes=("low",), max_layers=(46, 62)),
+         locks=(2, 5), lock_t=(1, 2, 2, 3), lock_modes=("low",), max_layers=(46, 62), asym=0.3,
+         designs=("arrow",)),
     dict(world=1, first=63, last=76, theme="Ice", new="ice (15, 25, 35)",
-         shapes=("rect", "holes"), cells=(34, 44), two=(0.10, 0.20), three=(0.0, 0.06),
-         ice5=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(44, 62)),
+         shapes=("rect", "holes", "terrace"), cells=(34, 44), two=(0.10, 0.20), three=(0.0, 0.06),
+         ice5=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(44, 62), asym=0.3,
+         designs=("bridge", "castle", "bolt", "fish", "letter_t")),
     dict(world=1, first=77, last=90, theme="Ice, second look", new="ice, second look (16, 26, 36)",
-         shapes=("rect", "holes"), cells=(36, 46), two=(0.10, 0.20), three=(0.0, 0.06),
-         ice6=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(46, 64)),
-    dict(world=1, first=91, last=99, theme="World 1 finale: everything together", new="drawn shapes",
-         shapes=("holes", "designed"), cells=(38, 46), two=(0.18, 0.25), three=(0.05, 0.10),
+         shapes=("rect", "holes", "blocks"), cells=(36, 46), two=(0.10, 0.20), three=(0.0, 0.06),
+         ice6=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(46, 64), asym=0.3,
+         designs=("letter_h", "rocket", "ring", "butterfly")),
+    dict(world=1, first=91, last=99, theme="World 1 finale: everything together", new="",
+         shapes=("holes", "terrace"), cells=(38, 46), two=(0.18, 0.25), three=(0.05, 0.10),
          locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("low",), ice5=(1, 3), ice6=(1, 3),
-         ice_t=(1, 2, 3), max_layers=(54, 66)),
+         ice_t=(1, 2, 3), max_layers=(54, 66), asym=0.3, designs=("bone", "tetris", "ring_island")),
     # ---- world 2: combinations on narrower shapes; the play time estimate sets the pace ---
-    dict(world=2, first=1, last=33, theme="Pillars and punched holes", new="locks anywhere",
-         shapes=("holes", "holes", "designed", "columns"), cells=(36, 44), two=(0.25, 0.32),
+    dict(world=2, first=1, last=33, theme="Pillars and punched holes", new="locks anywhere, slants",
+         shapes=("holes", "columns", "slant", "slant", "sticks", "terrace"), cells=(36, 44), two=(0.25, 0.32),
          three=(0.35, 0.45), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4),
-         ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(90, 100), seconds=(140, 154), move_share=0.7),
+         ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(90, 100), seconds=(144, 158), move_share=0.7, asym=0.5,
+         designs=("letter_l", "letter_e", "letter_f")),
     dict(world=2, first=34, last=66, theme="Islands", new="islands",
-         shapes=("islands", "islands", "designed", "holes"), cells=(38, 46), two=(0.25, 0.32),
+         shapes=("islands", "blocks", "sticks", "slant", "holes"), cells=(38, 46), two=(0.25, 0.32),
          three=(0.38, 0.48), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 105), seconds=(147, 162), move_share=0.7),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 105), seconds=(151, 166), move_share=0.7,
+         asym=0.5, designs=("letter_s", "letter_p", "cross", "zigzag")),
     dict(world=2, first=67, last=99, theme="Columns under locks", new="columns under locks",
-         shapes=("columns", "columns", "islands", "designed"), cells=(38, 46), two=(0.25, 0.32),
+         shapes=("columns", "slant", "lattice", "sticks", "islands"), cells=(38, 46), two=(0.25, 0.32),
          three=(0.40, 0.50), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 110), seconds=(152, 167), move_share=0.7),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 110), seconds=(156, 171), move_share=0.7,
+         asym=0.5, designs=("moon", "umbrella", "window")),
     # ---- world 3: everything, slow shapes, more obstacles ---------------------------------
     dict(world=3, first=1, last=33, theme="Mixed shapes",
-         shapes=("islands", "columns", "designed", "holes"), cells=(36, 44), two=(0.25, 0.32),
+         shapes=("islands", "columns", "slant", "slant", "sticks", "holes", "blocks"), cells=(36, 44), two=(0.25, 0.32),
          three=(0.55, 0.70), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(2, 4), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(172, 180), move_share=0.6),
+         ice5=(2, 4), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(176, 184), move_share=0.6,
+         asym=0.5, designs=("letter_c", "letter_g", "letter_m")),
     dict(world=3, first=34, last=66, theme="Heavy obstacles",
-         shapes=("columns", "islands", "designed", "holes"), cells=(36, 46), two=(0.25, 0.32),
+         shapes=("columns", "slant", "sticks", "sticks", "islands", "holes", "lattice"), cells=(36, 46),
+         two=(0.25, 0.32),
          three=(0.58, 0.72), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(2, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(175, 183), move_share=0.6),
+         ice5=(2, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(179, 187), move_share=0.6,
+         asym=0.5, designs=("seven", "frame", "ladder", "heart")),
     dict(world=3, first=67, last=99, theme="Lattices", new="lattices",
-         shapes=("lattice", "lattice", "columns", "islands"), cells=(36, 46), two=(0.25, 0.32),
+         shapes=("lattice", "lattice", "slant", "sticks", "columns"), cells=(36, 46), two=(0.25, 0.32),
          three=(0.60, 0.75), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(2, 4), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(176, 183), move_share=0.7),
+         ice5=(2, 4), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(180, 187), move_share=0.7,
+         asym=0.5, designs=("pillars", "bands", "arrow")),
 ]
+
+# The sawtooth: within every band, each SAWTOOTH_EVERY-th level of a world is a harder one and the
+# level after it an easier one, so the curve breathes instead of climbing steadily.
+#   HARD_KNOBS  per world, what a harder level changes: `more_seconds` on top of the band's wanted
+#               seconds, `more_cells` on top of its cell count, `more_two` / `more_three` on top of
+#               its shares of layered cells and `more_layers` on its layer cap, `shapes` and
+#               `move_share` in place of the band's; world 1, which has no wanted seconds, gets its
+#               own `seconds` pair over the world (its one-layer boards are cleared fast on any
+#               shape, so its harder levels bring layers early)
+#   EASY_KNOBS  the easier level after it: a full or nearly full board (`cells` a range of cell
+#               counts, holes punched anywhere), with the band's layers and obstacles
+SAWTOOTH_EVERY = 10
+HARD_KNOBS = {
+    1: dict(seconds=(150, 165), shapes=("columns", "lattice", "slant", "islands"), move_share=0.6, more_cells=6,
+            more_two=0.35, more_three=0.15, more_layers=40),
+    2: dict(more_seconds=16, shapes=("lattice", "columns", "slant")),
+    3: dict(more_seconds=9, shapes=("lattice", "columns", "slant")),
+}
+EASY_KNOBS = dict(shapes=("full",), cells=(60, 63))
+
+# Design slots: the levels (number within the world) whose last digit is listed carry the band's
+# designs, in order.
+DESIGN_SLOTS = {1: (3, 5, 7), 2: (5,), 3: (5,)}
+
+# Deliberate pairs: levels that share a cell shape on purpose (a design met again later, with other
+# layers and obstacles). Every other level has a shape of its own.
+SHAPE_PAIRS = (("113", "365"),)
+
+# Per-level corrections found by measuring (tools/levelgen/measure.py) where a level's first board
+# played too easy or too hard for its place in the curve:
+#   RETUNE  seconds added to the level's wanted play time
+#   RESEED  the level draws its boards from this other seeded series (a harder level of the
+#           sawtooth usually asks for more than any board reaches, so it keeps the slowest one
+#           of its series, and another series gives another board)
+RETUNE = {"338": -16, "387": -8}
+RESEED = {"150": 1, "160": 1, "170": 1, "190": 4, "240": 3, "250": 1, "270": 3, "340": 1, "350": 2, "360": 1,
+          "370": 1, "390": 5}
+
+# What the check demands of the whole set (see docs/levels.md, "Variety").
+MIN_DESIGNS = 30  # named designs in use
+MAX_DESIGN_USES = 2  # levels per design
+MAX_SHAPE_PAIRS = 10
+MIN_ASYMMETRIC_SHARE = {2: 1 / 3, 3: 1 / 3}  # share of a world's boards that are not mirror-symmetric
+FULL_CELLS = 60  # a board of this many cells or more is full or nearly full
+MIN_FULL_BOARDS = 5  # per world
 
 # Estimated play time. The autoplayer's greedy bot clears open boards fast whatever their layers
 # (big boards give long chains and many power-ups), so layers and obstacles only slow it down on
@@ -146,7 +212,7 @@ SECONDS_TOLERANCE = 5.0
 
 JITTER = 0.12  # relative random spread around the interpolated counts
 MIN_MOVE_SHARE_TO_ACCEPT = 0.8  # generator keeps a board only if this share of fills has a move
-MAX_ATTEMPTS = 400  # boards tried per level before giving up
+MAX_ATTEMPTS = 200  # boards tried per level before giving up
 
 # Validation limits (every committed board must pass these).
 MOVE_FILLS = 50  # random fills per board for the move check
@@ -168,6 +234,7 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 MAPS_DIR = os.path.join("assets", "Maps")
 WORLD_DATA = os.path.join("assets", "WorldData.xml")
 LEVELS_DOC = os.path.join("docs", "levels.md")
+SHEETS = [os.path.join("docs", "levels-world%d.png" % (w + 1)) for w in range(WORLDS)]
 CURVE_BEGIN = "<!-- levelgen:curve:begin (generated by tools/levelgen/levelgen.py, do not edit) -->"
 CURVE_END = "<!-- levelgen:curve:end -->"
 
@@ -609,10 +676,12 @@ def validate(codes, move_seed, colours=LEVEL_COLOURS):
 
 
 # --------------------------------------------------------------------------------------------
-# Shapes. Every shape is mirror-symmetric about the centre column.
+# Shapes. A builder takes the wanted cell count, the level's random generator and whether the
+# board is to be mirror-symmetric about its centre column.
 # --------------------------------------------------------------------------------------------
 
-# Hand-drawn shapes, top row first ('#' cell, '.' hole).
+# Named designs, drawn top row first ('#' cell, '.' hole). Each is drawn as it is; a lopsided one
+# met a second time is drawn mirrored.
 DESIGNS = {
     "diamond": ["...#...", "..###..", ".#####.", "#######", "#######", "#######", ".#####.", "..###..",
                 "...#..."],
@@ -644,14 +713,79 @@ DESIGNS = {
                "###.###"],
     "heart": [".##.##.", "#######", "#######", "#######", ".#####.", ".#####.", "..###..", "..###..",
               "...#..."],
+    "arrow": ["...#...", "...##..", "...###.", "#######", "#######", "#######", "...###.", "...##..",
+              "...#..."],
+    "stairs": [".....##", ".....##", "...####", "...####", ".######", ".######", "#######", "#######",
+               "#######"],
+    "zigzag": ["####...", ".####..", "..####.", "...####", "...####", "..####.", ".####..", "####...",
+               "###...."],
+    "letter_l": ["##.....", "##.....", "##.....", "##.....", "##.....", "##.....", "##.....", "#######",
+                 "#######"],
+    "letter_t": ["#######", "#######", "..###..", "..###..", "..###..", "..###..", "..###..", "..###..",
+                 "..###.."],
+    "letter_e": ["#######", "#######", "##.....", "##.....", "######.", "######.", "##.....", "#######",
+                 "#######"],
+    "letter_f": ["#######", "#######", "##.....", "##.....", "######.", "######.", "##.....", "##.....",
+                 "##....."],
+    "letter_h": ["##...##", "##...##", "##...##", "#######", "#######", "##...##", "##...##", "##...##",
+                 "##...##"],
+    "letter_s": ["#######", "#######", "##.....", "##.....", "#######", ".....##", ".....##", "#######",
+                 "#######"],
+    "letter_p": ["######.", "#######", "##...##", "##...##", "#######", "######.", "##.....", "##.....",
+                 "##....."],
+    "letter_c": [".######", "#######", "##.....", "##.....", "##.....", "##.....", "##.....", "#######",
+                 ".######"],
+    "letter_g": [".######", "#######", "##.....", "##.....", "##..###", "##..###", "##...##", "#######",
+                 ".######"],
+    "letter_m": ["##...##", "###.###", "#######", "##.#.##", "##.#.##", "##...##", "##...##", "##...##",
+                 "##...##"],
+    "frame": ["#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#",
+              "#######"],
+    "window": ["#######", "#..#..#", "#..#..#", "#..#..#", "#######", "#..#..#", "#..#..#", "#..#..#",
+               "#######"],
+    "moon": ["..####.", ".####..", "###....", "###....", "###....", "###....", "###....", ".####..",
+             "..####."],
+    "flag": ["#######", "#######", "#######", "#######", "##.....", "##.....", "##.....", "##.....",
+             "##....."],
+    "house": ["...#...", "..###..", ".#####.", "#######", "#######", "##...##", "##...##", "##...##",
+              "#######"],
+    "tree": ["...#...", "..###..", ".#####.", "..###..", ".#####.", "#######", "#######", "..###..",
+             "..###.."],
+    "crown": [".......", ".......", "#..#..#", "##.#.##", "#######", "#######", "#######", "#######",
+              "#######"],
+    "fish": [".......", ".......", "..###.#", "#######", "#######", "#######", "..###.#", ".......",
+             "......."],
+    "shield": ["#######", "#######", "#######", "#######", ".#####.", ".#####.", "..###..", "..###..",
+               "...#..."],
+    "bolt": ["...####", "..####.", ".####..", "#######", "#######", "..####.", ".####..", "####...",
+             "###...."],
+    "rocket": ["...#...", "..###..", "..###..", "..###..", "..###..", ".#####.", "#######", "##.#.##",
+               "#..#..#"],
+    "bone": [".......", ".......", "##...##", "#######", "#######", "#######", "##...##", ".......",
+             "......."],
+    "seven": ["#######", "#######", "....###", "...###.", "..###..", "..##...", "..##...", "..##...",
+              "..##..."],
+    "umbrella": ["...#...", ".#####.", "#######", "#######", "...#...", "...#...", ".#.#...", ".#.#...",
+                 ".###..."],
+    "ladder": ["#.....#", "#######", "#.....#", "#.....#", "#######", "#.....#", "#.....#", "#######",
+               "#.....#"],
+    "castle": ["#.#.#.#", "#######", "#######", "##...##", "##...##", "##...##", "#######", "#######",
+               "#######"],
+    "tetris": ["...####", "...####", "....##.", "....##.", "###....", "###....", "#######", "..#####",
+               "..#####"],
 }
+
 
 def design_mask(rows):
     return frozenset((x, H - 1 - k) for k, row in enumerate(rows) for x, ch in enumerate(row) if ch == "#")
 
 
-def rect_mask(w, h, y0):
-    x0 = (W - w) // 2
+def mirrored(mask):
+    return frozenset(mirror(p) for p in mask)
+
+
+def rect_mask(w, h, y0, x0=None):
+    x0 = (W - w) // 2 if x0 is None else x0
     return frozenset((x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h))
 
 
@@ -671,7 +805,8 @@ def shape_ok(mask, keep_components=None):
     return True
 
 
-# Stamps punched out of a shape (offsets from an anchor), always together with their mirror image.
+# Stamps punched out of a shape (offsets from an anchor); on a symmetric board together with
+# their mirror image.
 STAMPS = [
     [(0, 0)],
     [(0, 0), (0, 1)],
@@ -682,18 +817,14 @@ STAMPS = [
 ]
 
 
-def punch_to(mask, target, rng, keep_components=True, tolerance=1, tries=300):
-    """Punches symmetric holes until the shape has about `target` cells, keeping it valid."""
+def punch_to(mask, target, rng, keep_components=True, tolerance=1, tries=300, sym=True):
+    """Punches holes until the shape has about `target` cells, keeping it valid."""
     mask = frozenset(mask)
     wanted_components = components(mask) if keep_components else None
     for _ in range(tries):
         if len(mask) <= target + tolerance:
             break
-        stamp = rng.choice(STAMPS)
-        ax, ay = rng.randrange(W), rng.randrange(H)
-        cut = {(ax + dx, ay + dy) for dx, dy in stamp}
-        cut |= {mirror(p) for p in cut}
-        candidate = mask - cut
+        candidate = mask - stamp_cut(rng, sym)
         if len(candidate) == len(mask) or len(candidate) < target - tolerance:
             continue
         if shape_ok(candidate, wanted_components):
@@ -701,19 +832,57 @@ def punch_to(mask, target, rng, keep_components=True, tolerance=1, tries=300):
     return mask
 
 
-def rect_shape(target, rng):
+def stamp_cut(rng, sym):
+    stamp = rng.choice(STAMPS)
+    ax, ay = rng.randrange(W), rng.randrange(H)
+    cut = {(ax + dx, ay + dy) for dx, dy in stamp}
+    return cut | {mirror(p) for p in cut} if sym else cut
+
+
+def vary(mask, rng, sym, tries=60):
+    """The shape with one more stamp punched out (another shape of about the same kind), or None."""
+    for _ in range(tries):
+        candidate = frozenset(mask) - stamp_cut(rng, sym)
+        if 0 < len(mask) - len(candidate) <= 4 and shape_ok(candidate, components(mask)):
+            return candidate
+    return None
+
+
+def lopsided(mask, rng, tries=40):
+    """Takes the symmetry off a shape: shortens a few columns at the top or bottom, or punches a
+    hole on one side only, keeping the shape valid."""
+    mask = frozenset(mask)
+    wanted = components(mask)
+    for _ in range(tries):
+        if not is_symmetric(mask) and rng.random() < 0.5:
+            break
+        x = rng.randrange(W)
+        column = sorted(y for (cx, y) in mask if cx == x)
+        if not column or rng.random() < 0.3:
+            candidate = mask - stamp_cut(rng, False)
+        else:
+            k = rng.randint(1, 3)
+            cut = column[:k] if rng.random() < 0.5 else column[-k:]
+            candidate = mask - {(x, y) for y in cut}
+        if candidate != mask and shape_ok(candidate, wanted):
+            mask = candidate
+    return mask
+
+
+def rect_shape(target, rng, sym=True):
     options = []
-    for w in (5, 7):
+    for w in (5, 7) if sym else (4, 5, 6, 7):
         for h in range(4, H + 1):
             options.append((abs(w * h - target), rng.random(), w, h))
     options.sort()
     _, _, w, h = rng.choice(options[:2])
     free = H - h
     y0 = free // 2 + (rng.choice((-1, 0, 0, 1)) if free >= 2 else 0)
-    return rect_mask(w, h, max(0, min(free, y0)))
+    x0 = None if sym else rng.randint(0, W - w)
+    return rect_mask(w, h, max(0, min(free, y0)), x0)
 
 
-def holes_shape(target, rng):
+def holes_shape(target, rng, sym=True):
     bases = []
     for w in (5, 7):
         for h in range(5, H + 1):
@@ -722,21 +891,9 @@ def holes_shape(target, rng):
     bases.sort()
     _, _, w, h = rng.choice(bases[:3]) if bases else (0, 0, W, H)
     free = H - h
-    mask = rect_mask(w, h, free // 2 + (rng.choice((0, 1)) if free % 2 else 0))
-    return punch_to(mask, target, rng, keep_components=True)
-
-
-def designed_shape(target, rng):
-    sized = []
-    for name in sorted(DESIGNS):
-        mask = design_mask(DESIGNS[name])
-        if len(mask) >= target - 4:
-            sized.append((len(mask) - target if len(mask) >= target else 3 * (target - len(mask)), name))
-    sized.sort()
-    if not sized:
-        return frozenset(positions())
-    _, name = rng.choice(sized[:5])
-    return punch_to(design_mask(DESIGNS[name]), target, rng, keep_components=True)
+    x0 = None if sym or w == W else rng.randint(0, W - w)
+    mask = rect_mask(w, h, free // 2 + (rng.choice((0, 1)) if free % 2 else 0), x0)
+    return punch_to(mask, target, rng, keep_components=True, sym=sym)
 
 
 def _island_layouts():
@@ -794,37 +951,40 @@ ISLAND_LAYOUTS = _island_layouts()
 COLUMN_LAYOUTS = _column_layouts()
 
 
-def pick_near(layouts, target, rng, keep_components):
+def pick_near(layouts, target, rng, keep_components, sym=True):
     ranked = sorted(layouts, key=lambda m: (abs(len(m) - target) if len(m) >= target else 2 * (target - len(m)),
                                             sorted(m)))
-    mask = rng.choice(ranked[:6])
-    return punch_to(mask, target, rng, keep_components=keep_components)
+    mask = rng.choice(ranked[:10])
+    if not sym:
+        mask = lopsided(mask, rng)
+    return punch_to(mask, target, rng, keep_components=keep_components, sym=sym)
 
 
-def islands_shape(target, rng):
-    return pick_near(ISLAND_LAYOUTS, target, rng, keep_components=True)
+def islands_shape(target, rng, sym=True):
+    return pick_near(ISLAND_LAYOUTS, target, rng, keep_components=True, sym=sym)
 
 
-def columns_shape(target, rng):
-    return pick_near(COLUMN_LAYOUTS, target, rng, keep_components=True)
+def columns_shape(target, rng, sym=True):
+    return pick_near(COLUMN_LAYOUTS, target, rng, keep_components=True, sym=sym)
 
 
-def full_shape(target, rng):
-    return punch_to(frozenset(positions()), target, rng, keep_components=True)
+def full_shape(target, rng, sym=True):
+    return punch_to(frozenset(positions()), target, rng, keep_components=True, sym=sym, tolerance=0)
 
 
-# Column sets of a lattice (always mirror-symmetric): pillars one cell wide where a hole
-# separates them, two wide where two are side by side. A repeated set is weighted.
+# Column sets of a lattice: pillars one cell wide where a hole separates them, two wide where two
+# are side by side. A repeated set is weighted; the last ones are lopsided.
 LATTICE_PILLARS = [(0, 2, 4, 6), (1, 3, 5), (0, 3, 6), (0, 1, 3, 5, 6), (0, 2, 3, 4, 6), (1, 2, 4, 5),
                    (0, 1, 5, 6), (0, 2, 4, 6), (1, 3, 5)]
+LATTICE_PILLARS_LOPSIDED = [(0, 1, 3, 5), (0, 2, 3, 5, 6), (1, 3, 4, 6), (0, 2, 5, 6), (0, 1, 3, 6), (1, 2, 4, 6)]
 LATTICE_BARS = (0, 0, 1, 1, 2)  # number of cross bars, weighted
 
 
-def lattice_shape(target, rng):
+def lattice_shape(target, rng, sym=True):
     """Pillars joined by a few cross bars: most cells lie on a single line of three, so only a
     few swaps match anywhere and the board clears slowly."""
     for _ in range(60):
-        pillars = rng.choice(LATTICE_PILLARS)
+        pillars = rng.choice(LATTICE_PILLARS if sym else LATTICE_PILLARS_LOPSIDED)
         bottom, top = rng.choice((0, 0, 0, 1)), rng.choice((7, 8, 8, 8))
         mask = {(x, y) for x in pillars for y in range(bottom, top + 1)}
         rows = rng.sample(range(bottom, top + 1), rng.choice(LATTICE_BARS))
@@ -834,16 +994,123 @@ def lattice_shape(target, rng):
             if rng.random() < 0.35 and y + 1 <= top:
                 mask |= {(x, y + 1) for x in range(lo, hi + 1)}
         mask = frozenset(mask)
+        if not sym:
+            mask = lopsided(mask, rng)
         if shape_ok(mask) and len(mask) >= target - 2:
-            return punch_to(mask, target, rng, keep_components=True)
-    return columns_shape(target, rng)
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return columns_shape(target, rng, sym)
 
 
-SHAPE_BUILDERS = dict(rect=rect_shape, holes=holes_shape, designed=designed_shape, islands=islands_shape,
-                      columns=columns_shape, full=full_shape, lattice=lattice_shape)
+def _runs_for(target, rng, low=3, high=H):
+    """Column run lengths (each low..high) adding up to about `target`."""
+    runs = [low] * W
+    for _ in range(max(0, target - low * W)):
+        open_ = [x for x in range(W) if runs[x] < high]
+        if not open_:
+            break
+        runs[rng.choice(open_)] += 1
+    return runs
+
+
+def slant_shape(target, rng, sym=True):
+    """A diagonal: every column holds one run of cells, each run higher than the one to its left
+    (or lower); a symmetric slant is a chevron. Either a solid band or pillars with holes between
+    them (a flight of pillars, which clears slowly: few lines of three cross it). Runs three or
+    more high keep every cell on a line of three."""
+    if rng.random() < 0.6:
+        pillars = rng.choice(LATTICE_PILLARS if sym else LATTICE_PILLARS + LATTICE_PILLARS_LOPSIDED)
+    else:
+        pillars = tuple(range(W))
+    share = max(3, min(H, int(round(target / len(pillars)))))
+    runs = {x: max(3, min(H, share + rng.choice((-1, 0, 0, 1)))) for x in pillars}
+    if sym:
+        runs = {x: runs.get(min(x, W - 1 - x), runs[x]) for x in pillars}
+    slope = rng.choice((0.5, 0.75, 1.0, 1.0, 1.25)) * rng.choice((1, -1))
+    mask = set()
+    steps = {x: (min(x, W - 1 - x) if sym else x) for x in pillars}
+    lows = {x: slope * steps[x] for x in pillars}
+    shift = min(lows.values())
+    for x in pillars:
+        y0 = max(0, min(H - runs[x], int(round(lows[x] - shift + rng.choice((0, 0, 1)) * (not sym)))))
+        mask |= {(x, y) for y in range(y0, y0 + runs[x])}
+    return punch_to(frozenset(mask), target, rng, keep_components=True, sym=sym)
+
+
+def terrace_shape(target, rng, sym=True):
+    """Columns standing on the floor (or hanging from the top row) at different heights: stairs
+    when sorted, a skyline when not; a symmetric terrace is a hill or a valley."""
+    runs = _runs_for(target, rng, 3, H)
+    order = rng.random()
+    if order < 0.35:
+        runs.sort(reverse=rng.random() < 0.5)
+    if sym:
+        half = sorted(runs[:4], reverse=rng.random() < 0.5)
+        runs = half + half[:3][::-1]
+    hanging = rng.random() < 0.3
+    mask = set()
+    for x, run in enumerate(runs):
+        ys = range(H - run, H) if hanging else range(run)
+        mask |= {(x, y) for y in ys}
+    return punch_to(frozenset(mask), target, rng, keep_components=True, sym=sym)
+
+
+def blocks_shape(target, rng, sym=True):
+    """Two or three separate blocks placed off centre."""
+    for _ in range(80):
+        count = rng.choice((2, 2, 3))
+        mask, total = set(), 0
+        for _ in range(count):
+            w, h = rng.randint(3, 5), rng.randint(2, 5)
+            x0, y0 = rng.randint(0, W - w), rng.randint(0, H - h)
+            block = {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
+            halo = {q for p in block for q in side_neighbours(p)}
+            if halo & mask:
+                break
+            mask |= block
+            total += 1
+        if total != count:
+            continue
+        if sym:
+            mask |= {mirror(p) for p in mask}
+        mask = frozenset(mask)
+        if components(mask) >= 2 and shape_ok(mask) and len(mask) >= target - 4:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return islands_shape(target, rng, sym)
+
+
+def sticks_shape(target, rng, sym=True):
+    """Separate sticks: upright ones one or two cells wide and three or more high, lying ones two
+    high and three or more long, none touching another."""
+    for _ in range(80):
+        mask = set()
+        for _ in range(40):
+            if len(mask) >= target:
+                break
+            if rng.random() < 0.6:
+                w, h = rng.choice((1, 1, 2)), rng.randint(3, H)
+            else:
+                w, h = rng.randint(3, W), 2
+            x0, y0 = rng.randint(0, W - w), rng.randint(0, H - h)
+            stick = {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
+            if sym:
+                stick |= {mirror(p) for p in stick}
+            halo = {q for p in stick for q in side_neighbours(p)} | stick
+            if halo & mask:
+                continue
+            mask |= stick
+        mask = frozenset(mask)
+        if components(mask) >= 2 and shape_ok(mask) and len(mask) >= target - 4:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return lattice_shape(target, rng, sym)
+
+
+SHAPE_BUILDERS = dict(rect=rect_shape, holes=holes_shape, islands=islands_shape, columns=columns_shape,
+                      full=full_shape, lattice=lattice_shape, slant=slant_shape, terrace=terrace_shape,
+                      blocks=blocks_shape, sticks=sticks_shape)
 
 # --------------------------------------------------------------------------------------------
-# Features: layers, locks and ice, placed on mirror orbits so the board stays symmetric.
+# Features: layers, locks and ice. On a symmetric shape they go on mirror-image pairs of cells
+# so the board stays symmetric; on a lopsided one cell by cell.
 # --------------------------------------------------------------------------------------------
 
 LAYER_PATTERNS = ("scatter", "core", "bottom", "top", "frame", "rows")
@@ -851,10 +1118,11 @@ LAYER_PATTERNS = ("scatter", "core", "bottom", "top", "frame", "rows")
 
 def orbits_of(mask):
     seen, orbits = set(), []
+    paired = is_symmetric(mask)
     for p in sorted(mask):
         if p in seen:
             continue
-        orbit = tuple(sorted({p, mirror(p)}))
+        orbit = tuple(sorted({p, mirror(p)})) if paired else (p,)
         seen.update(orbit)
         orbits.append(orbit)
     return orbits
@@ -946,7 +1214,72 @@ def knobs_for(index, rng):
         knobs["seconds"] = a + (b - a) * progress
     knobs["cells"] = max(18, min(W * H, int(round(knobs["cells"]))))
     knobs["max_layers"] = int(round(knobs["max_layers"]))
+    role = role_of(index)
+    if role == "hard":
+        hard = HARD_KNOBS.get(band["world"], {})
+        if "seconds" in hard:
+            a, b = hard["seconds"]
+            knobs["seconds"] = a + (b - a) * (number - 1) / (LEVELS_PER_WORLD - 1)
+        elif knobs["seconds"] is not None:
+            knobs["seconds"] += hard.get("more_seconds", 0)
+        for key in ("shapes", "move_share"):
+            if key in hard:
+                knobs[key] = hard[key]
+        knobs["cells"] = min(W * H, knobs["cells"] + hard.get("more_cells", 0))
+        for key in ("two", "three"):
+            knobs[key] = min(1.0, knobs[key] + hard.get("more_" + key, 0.0))
+        knobs["max_layers"] += hard.get("more_layers", 0)
+    elif role == "easy":
+        lo, hi = EASY_KNOBS["cells"]
+        knobs.update(shapes=EASY_KNOBS["shapes"], cells=rng.randint(lo, hi), seconds=None, asym=1.0)
+    elif role == "design":
+        knobs["seconds"] = None
+    if knobs["seconds"] is not None:
+        knobs["seconds"] += RETUNE.get(level_name(index), 0)
     return knobs
+
+
+def role_of(index):
+    """"hard" (every SAWTOOTH_EVERY-th level), "easy" (the level after it), "design" (a design
+    slot with a design) or "plain"."""
+    number = index % LEVELS_PER_WORLD + 1
+    if number % SAWTOOTH_EVERY == 0:
+        return "hard"
+    if number % SAWTOOTH_EVERY == 1 and number > SAWTOOTH_EVERY:
+        return "easy"
+    if design_slot(index) is not None:
+        return "design"
+    return "plain"
+
+
+def design_slot(index):
+    """The design the band puts on this level, or None."""
+    band = band_of(index)
+    world, number = index // LEVELS_PER_WORLD + 1, index % LEVELS_PER_WORLD + 1
+    digits = [d for d in DESIGN_SLOTS.get(world, ()) if d not in (0, 1)]  # 0 and 1 belong to the sawtooth
+    slots = [n for n in range(band["first"], band["last"] + 1) if n % 10 in digits]
+    if number in slots and slots.index(number) < len(band["designs"]):
+        return band["designs"][slots.index(number)]
+    return None
+
+
+def design_plan():
+    """{level index: (design, drawn mirrored)}: a lopsided design met again is drawn mirrored."""
+    plan, uses = {}, {}
+    for index in range(LEVEL_COUNT):
+        name = design_slot(index)
+        if name is not None:
+            if name not in DESIGNS:
+                raise SystemExit("levelgen: level %s names the unknown design %r" % (level_name(index), name))
+            seen = uses.get(name, 0)
+            uses[name] = seen + 1
+            plan[index] = (name, seen % 2 == 1 and not is_symmetric(design_mask(DESIGNS[name])))
+    return plan
+
+
+def design_shape(name, flipped):
+    mask = design_mask(DESIGNS[name])
+    return mirrored(mask) if flipped else mask
 
 
 def place_features(mask, knobs, rng):
@@ -1022,18 +1355,44 @@ def move_seed_of(index):
     return MOVE_CHECK_SEED * 1000 + index
 
 
-def generate_level(index):
+def generate_level(index, made):
     """Tries seeded boards for the level and keeps the first that passes every validation and,
-    where the band asks for a play time, lies within SECONDS_TOLERANCE of it; when none does,
-    the valid board closest to the wanted time."""
+    where the level asks for a play time, lies within SECONDS_TOLERANCE of it; when none does,
+    the valid board closest to the wanted time. `made` maps the names of the levels made so far
+    to their shapes: a level takes a shape no other level has, except the second level of a pair
+    in SHAPE_PAIRS, which takes its partner's."""
+    name = level_name(index)
+    taken = set(made.values())
+    fixed, family = None, None
+    partner = {b: a for a, b in SHAPE_PAIRS}.get(name)
+    design = design_plan().get(index)
+    if partner is not None:
+        if partner not in made:
+            raise SystemExit("levelgen: pair %s/%s: the first level of a pair must come first" % (partner, name))
+        fixed, family = made[partner], "pair of %s" % partner
+    if design is not None:
+        if fixed is not None and fixed != design_shape(*design):
+            raise SystemExit("levelgen: level %s is a design and a pair of another shape" % name)
+        fixed, family = design_shape(*design), design[0]
+        if fixed in taken and partner is None:
+            raise SystemExit("levelgen: design %s of level %s was already used as drawn; name the pair in "
+                             "SHAPE_PAIRS" % (design[0], name))
     closest = None
     for attempt in range(MAX_ATTEMPTS):
-        rng = random.Random(SEED * 1000000 + index * 1000 + attempt)
+        rng = random.Random(SEED * 1000000 + index * 1000 + attempt + RESEED.get(name, 0) * 1000000000)
         knobs = knobs_for(index, rng)
-        family = rng.choice(knobs["shapes"])
-        mask = SHAPE_BUILDERS[family](knobs["cells"], rng)
-        if not shape_ok(mask) or abs(len(mask) - knobs["cells"]) > 6:
-            continue
+        if fixed is not None:
+            mask = fixed
+        else:
+            family = rng.choice(knobs["shapes"])
+            sym = rng.random() >= knobs["asym"]
+            mask = SHAPE_BUILDERS[family](knobs["cells"], rng, sym)
+            if mask in taken:
+                mask = vary(mask, rng, sym)
+            if mask is None or mask in taken or not shape_ok(mask) or abs(len(mask) - knobs["cells"]) > 6:
+                continue
+            if role_of(index) == "easy" and len(mask) < FULL_CELLS:
+                continue
         codes = place_features(mask, knobs, rng)
         seconds = estimate_seconds(codes)
         miss = abs(seconds - knobs["seconds"]) if knobs["seconds"] is not None else 0.0
@@ -1042,13 +1401,15 @@ def generate_level(index):
         problems, figures = validate(codes, move_seed_of(index))
         if problems or figures["move_share"] < (knobs["move_share"] or MIN_MOVE_SHARE_TO_ACCEPT):
             continue
-        figures.update(family=family, attempt=attempt, seconds=seconds)
+        figures.update(family=family, attempt=attempt, seconds=seconds, role=role_of(index),
+                       wanted=knobs["seconds"], symmetric=is_symmetric(mask))
         closest = (miss, codes, figures)
         if miss <= SECONDS_TOLERANCE:
             break
     if closest is None:
         raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
-                         % (level_name(index), MAX_ATTEMPTS))
+                         % (name, MAX_ATTEMPTS))
+    made[name] = frozenset(cells_of(closest[1]))
     return closest[1], closest[2]
 
 
@@ -1154,6 +1515,28 @@ def curve_section(levels):
     for world in range(WORLDS):
         chunk = levels[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
         out.append(world_summary_row("%d" % (world + 1), chunk))
+    out += ["", "### Shapes per world", ""]
+    out.append("| World | Distinct cell shapes | Not mirror-symmetric | Full or nearly full (%d+ cells) | "
+               "Named designs | Families of the other boards |" % FULL_CELLS)
+    out.append("|---|---|---|---|---|---|")
+    for world in range(WORLDS):
+        chunk = levels[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
+        families = {}
+        for lv in chunk:
+            if lv["role"] != "design" and not lv["family"].startswith("pair"):
+                families[lv["family"]] = families.get(lv["family"], 0) + 1
+        out.append("| %d | %d | %d | %d | %d | %s |" % (
+            world + 1, len({lv["shape"] for lv in chunk}), sum(1 for lv in chunk if not lv["symmetric"]),
+            sum(1 for lv in chunk if lv["cells"] >= FULL_CELLS), sum(1 for lv in chunk if lv["role"] == "design"),
+            ", ".join("%s %d" % (f, n) for f, n in sorted(families.items(), key=lambda kv: (-kv[1], kv[0])))))
+    out += ["", "### Named designs (level; a second level draws a lopsided design mirrored)", ""]
+    uses = {}
+    for index, (design, flipped) in sorted(design_plan().items()):
+        uses.setdefault(design, []).append(level_name(index) + (" mirrored" if flipped else ""))
+    out.append(", ".join("%s %s" % (d, " and ".join(v)) for d, v in sorted(uses.items())) + ".")
+    out.append("")
+    out.append("Shape pairs (levels that share a cell shape on purpose): %s." % (
+        ", ".join("%s and %s" % p for p in SHAPE_PAIRS) or "none"))
     out += ["", "### Curve in groups of 11 levels", ""]
     out.append("| Levels | Cells min / median / max | Layer total min / median / max | Locks | Ice | "
                "Move found in fills (min) | Estimated seconds min / median / max |")
@@ -1202,12 +1585,12 @@ def world_summary_row(label, chunk):
 def generate_all():
     """Returns (files, levels): relative path -> text for every map and the progress document,
     and one figure record per level."""
-    files, levels = {}, []
+    files, levels, made = {}, [], {}
     for index in range(LEVEL_COUNT):
-        codes, figures = generate_level(index)
+        codes, figures = generate_level(index, made)
         name = level_name(index)
         files[os.path.join(MAPS_DIR, name + ".txt")] = format_map(codes)
-        figures.update(name=name, features=features_of(codes))
+        figures.update(name=name, features=features_of(codes), shape=shape_of(codes))
         levels.append(figures)
     files[os.path.join(MAPS_DIR, "classic.txt")] = format_map(classic_board())
     files[WORLD_DATA] = world_data_text()
@@ -1233,6 +1616,161 @@ def write_text(path, text):
         f.write(text)
 
 
+# --------------------------------------------------------------------------------------------
+# Variety of the whole set, the measured curve and the contact sheets
+# --------------------------------------------------------------------------------------------
+
+
+def shape_of(codes):
+    return frozenset(cells_of(codes))
+
+
+def variety_problems(boards):
+    """What the whole set must keep true, on the boards in level order: no two alike, a shape of
+    their own except the pairs of SHAPE_PAIRS (never two levels in a row), enough lopsided and
+    full boards, and the named designs drawn where the bands put them."""
+    problems = []
+    names = [level_name(i) for i in range(len(boards))]
+    if len(SHAPE_PAIRS) > MAX_SHAPE_PAIRS:
+        problems.append("%d shape pairs named, at most %d" % (len(SHAPE_PAIRS), MAX_SHAPE_PAIRS))
+    problems += sharing_problems(names, boards, SHAPE_PAIRS)
+    for world in range(WORLDS):
+        chunk = boards[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
+        lopsided_count = sum(1 for codes in chunk if not is_symmetric(shape_of(codes)))
+        share = MIN_ASYMMETRIC_SHARE.get(world + 1, 0.0)
+        if lopsided_count < share * len(chunk) - 1e-9:
+            problems.append("world %d: %d boards are not mirror-symmetric, at least %d wanted"
+                            % (world + 1, lopsided_count, -(-share * len(chunk) // 1)))
+        full = sum(1 for codes in chunk if len(cells_of(codes)) >= FULL_CELLS)
+        if full < MIN_FULL_BOARDS:
+            problems.append("world %d: %d full or nearly full boards (%d cells or more), at least %d wanted"
+                            % (world + 1, full, FULL_CELLS, MIN_FULL_BOARDS))
+    uses = {}
+    for index, (design, flipped) in sorted(design_plan().items()):
+        if index >= len(boards):
+            continue
+        uses[design] = uses.get(design, 0) + 1
+        if shape_of(boards[index]) != design_shape(design, flipped):
+            problems.append("level %s should be the design %s%s" % (names[index], design,
+                                                                    " (mirrored)" if flipped else ""))
+    for design, count in sorted(uses.items()):
+        if count > MAX_DESIGN_USES:
+            problems.append("design %s is used by %d levels, at most %d" % (design, count, MAX_DESIGN_USES))
+    if len(uses) < MIN_DESIGNS:
+        problems.append("%d named designs in use, at least %d wanted" % (len(uses), MIN_DESIGNS))
+    return problems
+
+
+def sharing_problems(names, boards, shape_pairs):
+    """Boards alike, shapes shared outside the named pairs, one shape twice in a row."""
+    problems = []
+    pairs = {frozenset(p) for p in shape_pairs}
+    by_board, by_shape = {}, {}
+    for name, codes in zip(names, boards):
+        by_board.setdefault(format_map(codes), []).append(name)
+        by_shape.setdefault(shape_of(codes), []).append(name)
+    for group in by_board.values():
+        if len(group) > 1:
+            problems.append("levels %s have the same board" % ", ".join(group))
+    for group in by_shape.values():
+        if len(group) > 1 and not (len(group) == 2 and frozenset(group) in pairs):
+            problems.append("levels %s share a cell shape and are no pair of SHAPE_PAIRS" % ", ".join(group))
+    for a, b in shape_pairs:
+        if a not in names or b not in names or shape_of(boards[names.index(a)]) != shape_of(boards[names.index(b)]):
+            problems.append("shape pair %s/%s: the two levels do not share a shape" % (a, b))
+    for i in range(1, len(boards)):
+        if shape_of(boards[i]) == shape_of(boards[i - 1]):
+            problems.append("levels %s and %s in a row have the same shape" % (names[i - 1], names[i]))
+    return problems
+
+
+def boards_fingerprint(map_texts):
+    """A short digest of the 297 level boards in order, written beside the measured table so the
+    check can tell a table measured on other boards."""
+    digest = hashlib.sha256()
+    for text in map_texts:
+        digest.update(text.encode("utf-8"))
+    return digest.hexdigest()[:16]
+
+
+MEASURED_ROW = re.compile(r"^\| (\d{3}) \| (\d+)%", re.M)
+FINGERPRINT = re.compile(r"Boards measured: `([0-9a-f]+)`")
+
+
+def measured_rates(doc_text):
+    """{level name: win rate} from the measured table of docs/levels.md."""
+    return {name: int(rate) / 100 for name, rate in MEASURED_ROW.findall(doc_text)}
+
+
+def measured_problems(doc_text, map_texts):
+    """The measured table must be of these boards and every curve rule must hold in it."""
+    import measure  # the rules live with the measuring tool
+
+    found = FINGERPRINT.search(doc_text)
+    if not found:
+        return ["%s has no measured table (run tools/levelgen/measure.py)" % LEVELS_DOC]
+    if found.group(1) != boards_fingerprint(map_texts):
+        return ["the measured table of %s was measured on other boards (run tools/levelgen/measure.py)"
+                % LEVELS_DOC]
+    rates = measured_rates(doc_text)
+    summaries = {i + 1: dict(win_rate=rates[level_name(i)]) for i in range(LEVEL_COUNT) if level_name(i) in rates}
+    if len(summaries) != LEVEL_COUNT:
+        return ["the measured table of %s lacks %d levels" % (LEVELS_DOC, LEVEL_COUNT - len(summaries))]
+    failing, world_problems = measure.check_rules(summaries)
+    return ["measured: level %s %s" % (level_name(lv - 1), why) for lv, why in sorted(failing.items())] + \
+        ["measured: " + p for p in world_problems]
+
+
+def sheet_label(index, codes):
+    design = design_plan().get(index)
+    if design is not None:
+        return design[0].replace("letter_", "letter ")
+    cells = cells_of(codes)
+    parts = components(cells)
+    return "%d cells%s" % (len(cells), " %d parts" % parts if parts > 1 else "")
+
+
+def sheet_files(map_texts, rates):
+    """{path: PNG bytes}: one contact sheet per world."""
+    import sheet
+
+    out = {}
+    for world in range(WORLDS):
+        levels = []
+        for index in range(world * LEVELS_PER_WORLD, (world + 1) * LEVELS_PER_WORLD):
+            codes, _ = parse_map(map_texts[index])
+            name = level_name(index)
+            levels.append(dict(codes=codes, name=name, label=sheet_label(index, codes), role=role_of(index),
+                               rate=rates.get(name)))
+        out[SHEETS[world]] = sheet.world_sheet(world + 1, levels)
+    return out
+
+
+def write_sheets(root, map_texts, doc_text):
+    for rel, data in sheet_files(map_texts, measured_rates(doc_text)).items():
+        with open(os.path.join(root, rel), "wb") as f:
+            f.write(data)
+
+
+def compare_sheets(expected, root):
+    import sheet
+
+    problems = []
+    for rel, data in sorted(expected.items()):
+        path = os.path.join(root, rel)
+        if not os.path.isfile(path):
+            problems.append("%s: missing (run the generator)" % rel)
+            continue
+        with open(path, "rb") as f:
+            if sheet.png_pixels(f.read()) != sheet.png_pixels(data):
+                problems.append("%s: differs from the drawn sheet (run the generator)" % rel)
+    return problems
+
+
+def level_map_texts(files):
+    return [files[os.path.join(MAPS_DIR, level_name(i) + ".txt")] for i in range(LEVEL_COUNT)]
+
+
 def write_outputs(root, files, section, doc_template):
     maps = os.path.join(root, MAPS_DIR)
     if os.path.isdir(maps):
@@ -1242,7 +1780,9 @@ def write_outputs(root, files, section, doc_template):
                 os.remove(os.path.join(maps, stale))
     for rel, text in files.items():
         write_text(os.path.join(root, rel), text)
-    write_text(os.path.join(root, LEVELS_DOC), replace_curve(doc_template, section))
+    doc = replace_curve(doc_template, section)
+    write_text(os.path.join(root, LEVELS_DOC), doc)
+    write_sheets(root, level_map_texts(files), doc)
 
 
 def validate_committed(root):
@@ -1314,6 +1854,12 @@ def run_check():
             problems.append(str(error))
         problems += compare_trees(tmp, REPO, sorted(files) + [LEVELS_DOC])
     problems += validate_committed(REPO)
+    committed = [read_text(os.path.join(REPO, MAPS_DIR, level_name(i) + ".txt")) for i in range(LEVEL_COUNT)
+                 if os.path.isfile(os.path.join(REPO, MAPS_DIR, level_name(i) + ".txt"))]
+    if len(committed) == LEVEL_COUNT:
+        problems += variety_problems([parse_map(text)[0] for text in committed])
+        problems += measured_problems(doc, committed)
+        problems += compare_sheets(sheet_files(committed, measured_rates(doc)), REPO)
     shares = [lv["move_share"] for lv in levels]
     print("levelgen: %d levels; move found in %d%%..%d%% of %d fills per board" % (
         len(levels), round(100 * min(shares)), round(100 * max(shares)), MOVE_FILLS))
@@ -1485,11 +2031,72 @@ def self_check():
         mask = lattice_shape(target, rng)
         expect(is_symmetric(mask) and shape_ok(mask), "lattice of %d cells must be symmetric and valid" % target)
 
-    # designed shapes are symmetric and valid as drawn
+    # designs are valid as drawn and mirrored, and distinct from one another
     for name in sorted(DESIGNS):
-        mask = design_mask(DESIGNS[name])
-        expect(is_symmetric(mask) and shape_ok(mask), "design %s must be symmetric and valid" % name)
+        rows = DESIGNS[name]
+        expect(len(rows) == H and all(len(r) == W for r in rows), "design %s must be %d rows of %d" % (name, H, W))
+        mask = design_mask(rows)
+        expect(shape_ok(mask) and shape_ok(mirrored(mask)), "design %s must be valid as drawn" % name)
+    drawn = [design_mask(DESIGNS[n]) for n in sorted(DESIGNS)]
+    expect(len(set(drawn) | set(mirrored(m) for m in drawn if not is_symmetric(m))) ==
+           len(drawn) + sum(1 for m in drawn if not is_symmetric(m)), "two designs have the same shape")
+
+    # every builder gives valid shapes, and lopsided ones when asked
+    rng = random.Random(5)
+    for family, builder in sorted(SHAPE_BUILDERS.items()):
+        lopsided_seen = False
+        for target in (30, 40, 46):
+            mask = builder(target, rng, True)
+            expect(shape_ok(mask), "%s shape of %d cells must be valid" % (family, target))
+            expect(family == "blocks" or is_symmetric(mask), "%s shape asked symmetric must be so" % family)
+            mask = builder(target, rng, False)
+            expect(shape_ok(mask), "lopsided %s shape of %d cells must be valid" % (family, target))
+            lopsided_seen = lopsided_seen or not is_symmetric(mask)
+        expect(lopsided_seen or family == "full", "%s never gives a lopsided shape" % family)
     expect(ISLAND_LAYOUTS and COLUMN_LAYOUTS, "island and column layouts must exist")
+
+    # sharing of boards and shapes
+    plain = board_from_mask(rect_mask(5, 5, 2))
+    layered = [col[:] for col in plain]
+    layered[3][4] = 2
+    other = board_from_mask(rect_mask(5, 6, 2))
+    cases = [
+        (["a", "b", "c"], [plain, other, layered], (), ["a, c share a cell shape"]),
+        (["a", "b", "c"], [plain, other, layered], (("a", "c"),), []),
+        (["a", "b"], [plain, layered], (("a", "b"),), ["a and b in a row"]),
+        (["a", "b", "c"], [plain, other, plain], (("a", "c"),), ["a, c have the same board"]),
+        (["a", "b", "c"], [plain, other, layered], (("a", "b"),), ["pair a/b", "a, c share"]),
+    ]
+    for names, boards, pairs, wanted in cases:
+        found = sharing_problems(names, boards, pairs)
+        expect(all(any(w in p for p in found) for w in wanted) and (wanted or not found),
+               "sharing of %s with pairs %s: %s" % (names, pairs, found))
+
+    # the measured rules, the sawtooth included (the rules live with measure.py)
+    import measure
+
+    def rates(change=None):
+        out = {}
+        for index in range(LEVEL_COUNT):
+            world, role = index // LEVELS_PER_WORLD, role_of(index)
+            rate = [1.0, 0.9, 0.8][world]
+            if role == "hard":
+                rate = [0.95, 0.7, 0.6][world]
+            elif role == "easy" and role_of(index - 1) == "hard":
+                rate = 1.0
+            out[index + 1] = dict(win_rate=(change or {}).get(level_name(index), rate))
+        return out
+
+    for change, wanted in (({}, []), ({"120": 1.0}, ["120", "121"]), ({"331": 0.7}, ["331"]), ({"150": 0.85}, ["150"]),
+                           ({"244": 0.45}, ["244"]), ({"390": 0.8}, ["390"])):
+        failing, world_problems = measure.check_rules(rates(change))
+        expect(sorted(level_name(lv - 1) for lv in failing) == wanted and not world_problems,
+               "measured rules with %s: %s %s" % (change, failing, world_problems))
+    flat = rates({level_name(i): 0.9 for i in range(LEVELS_PER_WORLD, 2 * LEVELS_PER_WORLD)
+                  if role_of(i) not in ("hard", "easy")})
+    flat.update({i + 1: dict(win_rate=0.9) for i in range(2 * LEVELS_PER_WORLD, LEVEL_COUNT)
+                 if role_of(i) not in ("hard", "easy")})
+    expect(measure.check_rules(flat)[1], "a world as easy as the one before it must be reported")
 
     # progress document
     doc = world_data_text()

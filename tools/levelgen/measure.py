@@ -2,7 +2,8 @@
 """Measured difficulty of the Gemfall levels.
 
 Plays every level with the greedy autoplayer (`gemfall sim`) over a fixed set of seeds, checks
-the difficulty rules below and rewrites the "Measured difficulty" section of docs/levels.md.
+the difficulty rules below, rewrites the "Measured difficulty" section of docs/levels.md and
+redraws the contact sheets (docs/levels-world*.png) with the measured win rates.
 
     python3 tools/levelgen/measure.py                  run the sim (under a minute on 15 cores), check, write
     python3 tools/levelgen/measure.py --jobs 8         spread the games over 8 processes
@@ -22,6 +23,9 @@ import os
 import statistics
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levelgen  # noqa: E402  (bands, roles, boards and contact sheets)
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LEVELS_DOC = os.path.join("docs", "levels.md")
@@ -120,6 +124,40 @@ def world_medians(summaries):
     return out
 
 
+def band_levels():
+    """[(band, [levels 1..297 of the band])] from the generator's knob table."""
+    out = []
+    for band in levelgen.BANDS:
+        first = (band["world"] - 1) * LEVELS_PER_WORLD
+        out.append((band, [first + n for n in range(band["first"], band["last"] + 1)]))
+    return out
+
+
+def sawtooth(summaries):
+    """[(band, median, [(level, role, win rate, holds)])] for the harder levels of every band and
+    the easier ones after them. A harder level must be won less often than the median level of its
+    band; the level after it more often than that harder one and at least as often as its own
+    band's median."""
+    out, band_median = [], {}
+    for band, levels in band_levels():
+        median = statistics.median(summaries[lv]["win_rate"] for lv in levels)
+        for lv in levels:
+            band_median[lv] = median
+        out.append((band, median, levels))
+    rows = []
+    for band, median, levels in out:
+        teeth = []
+        for lv in levels:
+            role = levelgen.role_of(lv - 1)
+            rate = summaries[lv]["win_rate"]
+            if role == "hard":
+                teeth.append((lv, role, rate, rate < median))
+            elif role == "easy" and levelgen.role_of(lv - 2) == "hard":
+                teeth.append((lv, role, rate, rate >= median and rate > summaries[lv - 1]["win_rate"]))
+        rows.append((band, median, teeth))
+    return rows
+
+
 def check_rules(summaries):
     """Returns (failing levels {level: reason}, world problems [text])."""
     failing = {}
@@ -127,10 +165,18 @@ def check_rules(summaries):
         floor = max(MIN_WIN_RATE, MIN_WIN_RATE_WORLD.get(world_of(level), 0.0))
         if s["win_rate"] < floor:
             failing[level] = "won %s of the seeds, needs %s" % (percent(s["win_rate"]), percent(floor))
-    medians = world_medians(summaries)
+    for band, median, teeth in sawtooth(summaries):
+        for lv, role, rate, holds in teeth:
+            if not holds and lv not in failing:
+                failing[lv] = ("is a harder level but won %s, not below the median %s of its band" % (
+                    percent(rate), percent(median)) if role == "hard" else
+                    "comes after a harder level but won %s, not above it and at least its band's median %s"
+                    % (percent(rate), percent(median)))
+    medians = {world: statistics.median(s["win_rate"] for s in world_levels(summaries, world))
+               for world in range(1, WORLDS + 1)}
     world_problems = []
     for world in range(2, WORLDS + 1):
-        before, now = medians[world - 1]["win_rate"], medians[world]["win_rate"]
+        before, now = medians[world - 1], medians[world]
         if now > before - MIN_WORLD_DROP + 1e-9:
             world_problems.append("median win rate of world %d (%s) is not at least %d points below world %d (%s)"
                                   % (world, percent(now), round(100 * MIN_WORLD_DROP), world - 1, percent(before)))
@@ -145,7 +191,7 @@ def number(value):
     return ("%d" % value) if value == int(value) else ("%.1f" % value)
 
 
-def section(summaries, failing, world_problems):
+def section(summaries, failing, world_problems, fingerprint):
     medians = world_medians(summaries)
     out = [BEGIN, ""]
     out.append("Measured with `%s` (bot `%s`, seeds %d-%d, %d games per level; win rate = share of the "
@@ -156,8 +202,13 @@ def section(summaries, failing, world_problems):
     verdict = "all hold" if not failing and not world_problems else "FAILED: %d levels%s" % (
         len(failing), "; " + "; ".join(world_problems) if world_problems else "")
     out.append("Rules: every level won on at least %s of the seeds, %s; the median win rate drops by at least "
-               "%d points from each world to the next. Result: %s." % (percent(MIN_WIN_RATE), floors,
-                                                                       round(100 * MIN_WORLD_DROP), verdict))
+               "%d points from each world to the next; within each band every %dth level of a world is won "
+               "less often than the band's median level and the level after it more often than that one and "
+               "at least as often as its band's median. Result: %s." % (
+                   percent(MIN_WIN_RATE), floors, round(100 * MIN_WORLD_DROP), levelgen.SAWTOOTH_EVERY, verdict))
+    out.append("")
+    out.append("Boards measured: `%s` (a digest of the 297 boards; `levelgen.py --check` fails when the "
+               "boards change and this table is not measured again)." % fingerprint)
     out += ["", "### Per world (medians over the levels)", ""]
     out.append("| World | Win rate | Lowest win rate | Score | Time left (s) | Stars |")
     out.append("|---|---|---|---|---|---|")
@@ -166,6 +217,16 @@ def section(summaries, failing, world_problems):
         out.append("| %d | %s | %s | %s | %s | %s |" % (world, percent(m["win_rate"]), percent(m["lowest"]),
                                                        number(m["median_score"]), number(m["median_time_left"]),
                                                        number(m["median_stars"])))
+    out += ["", "### Sawtooth (harder levels and the level after each)", ""]
+    out.append("| Band | Median win rate | Harder levels | Easier levels after them |")
+    out.append("|---|---|---|---|")
+    for band, median, teeth in sawtooth(summaries):
+        def listing(role):
+            return ", ".join("%s %s%s" % (level_name(lv), percent(rate), "" if holds else " (fails)")
+                             for lv, r, rate, holds in teeth if r == role) or "-"
+        first = (band["world"] - 1) * LEVELS_PER_WORLD
+        out.append("| %s-%s | %s | %s | %s |" % (level_name(first + band["first"]), level_name(first + band["last"]),
+                                                percent(median), listing("hard"), listing("easy")))
     out += ["", "### Per level", ""]
     out.append("| Level | Win rate | Median score | Median time left (s) | Median stars |")
     out.append("|---|---|---|---|---|")
@@ -217,7 +278,12 @@ def main(argv):
         summaries = parse_results(text)
         failing, world_problems = check_rules(summaries)
         doc_path = os.path.join(REPO, LEVELS_DOC)
-        write_text(doc_path, replace_section(read_text(doc_path), section(summaries, failing, world_problems)))
+        maps = [read_text(os.path.join(REPO, levelgen.MAPS_DIR, level_name(lv) + ".txt"))
+                for lv in range(1, LEVEL_COUNT + 1)]
+        doc = replace_section(read_text(doc_path), section(summaries, failing, world_problems,
+                                                           levelgen.boards_fingerprint(maps)))
+        write_text(doc_path, doc)
+        levelgen.write_sheets(REPO, maps, doc)
     except SimError as error:
         print("measure: %s" % error, file=sys.stderr)
         return 2
