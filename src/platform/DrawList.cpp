@@ -17,9 +17,8 @@ namespace {
 
 constexpr std::size_t kTextCacheSize = 256;
 constexpr int kMaxTextPixels = 256;  // larger text is drawn stretched
-// An SVG is rasterized at twice the on-screen density, and again once the
-// output's density has moved this far from the one it was rasterized for.
-constexpr float kSvgOversample = 2.0f;
+// An SVG is rasterized again once the output's density has moved this far
+// from the one it was rasterized for.
 constexpr float kRerasterRatio = 1.3f;
 
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -229,7 +228,7 @@ int SceneDrawer::pictureTexture(const Sprite& sprite) {
   Picture& p = pictures_[sprite.path];
   if (p.failed) return 0;
   const bool svg = isSvg(sprite.path);
-  const float want = outputPixelsPerUnit() / 100.0f * kSvgOversample;
+  const float want = outputPixelsPerUnit() / 100.0f * maker_.svgOversample();
   if (p.id && svg && (want > p.rasterScale * kRerasterRatio || want * kRerasterRatio < p.rasterScale)) {
     maker_.destroy(p.id);
     p.id = 0;

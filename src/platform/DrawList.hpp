@@ -85,6 +85,8 @@ class TextureMaker {
   virtual int makeText(const std::string& text, int px, bool bold, int align, int& w, int& h) = 0;
   virtual void destroy(int id) = 0;
   virtual int maxTextureSize() const { return 4096; }
+  // How many texture pixels an SVG gets for each output pixel it covers.
+  virtual float svgOversample() const { return 2.0f; }
 };
 
 // Builds draw lists and keeps the textures they use: pictures by file, made

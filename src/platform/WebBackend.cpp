@@ -82,6 +82,10 @@ class PageTextures final : public TextureMaker {
     return id;
   }
   void destroy(int id) override { tex_free(id); }
+  // The canvas already has the screen's own pixels (devicePixelRatio), so a
+  // picture made at the size it is drawn is sharp; twice that would cost the
+  // phone a 2300 x 4100 background before the first frame.
+  float svgOversample() const override { return 1.0f; }
 };
 
 class PageAudio final : public AudioDevice {
