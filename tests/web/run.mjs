@@ -199,6 +199,54 @@ test("a level is won through touches, and its stars and the next level are there
   await shot(phone, "web_level_map.png"); // the map with the won level's stars
 });
 
+// The tab goes to the background as a phone sends a browser away: the level
+// in play pauses and is kept in the browser's storage; after a reload the
+// level map offers to continue it, it comes back paused with the score it
+// had, and the back key (Escape) resumes it.
+test("leaving the tab pauses the level and keeps it; after a reload it continues paused", async () => {
+  assert.ok(phone, "the phone test above ran");
+  await tapUntil(phone, "level1_2", async () => (await dump(phone, "scene")).scene === "PlayScene", "level 2");
+  const before = await waitSettled(phone);
+  const s = bestSwap(before);
+  assert.ok(s, "the board has a move");
+  await dragSwap(phone, s.a, s.b);
+  await waitDump(phone, "board", (d) => d.score > before.score, "the score to rise after the swap");
+  const played = await waitSettled(phone);
+  const setVisibility = (state) =>
+    phone.evaluate((st) => {
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => st });
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => st === "hidden" });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, state);
+  await setVisibility("hidden");
+  const paused = await waitDump(phone, "board", (d) => d.flags.isPause && d.time_scale === 0, "the pause screen");
+  assert.equal(paused.score, played.score);
+  let saved = null;
+  for (let i = 0; i < 40 && !saved; ++i, await sleep(50))
+    saved = await phone.evaluate(() => localStorage.getItem("gemfall:game-level.json"));
+  assert.ok(saved && JSON.parse(saved).level === 2,
+    `the game in progress is in the browser's storage: ${JSON.stringify(await phone.evaluate(() => Object.keys(localStorage)))}`);
+  await setVisibility("visible");
+  await sleep(500);
+  assert.equal((await dump(phone, "board")).flags.isPause, true, "nothing resumes until the player says so");
+
+  await phone.reload();
+  await waitRunning(phone);
+  await openLevelMap(phone);
+  assert.equal((await dump(phone, "saves")).level, 2, "the level map knows the saved level");
+  await tapUntil(phone, "level1_2", async () => (await dump(phone, "scene")).scene === "PlayScene", "the saved level");
+  const back = await waitDump(phone, "board", (d) => d.flags.isPause && d.level === 2, "the saved game, paused");
+  assert.equal(back.score, played.score, "the score it had");
+  assert.deepEqual(back.types, played.types, "the board it had");
+  await phone.keyboard.press("Escape");
+  const resumed = await waitDump(phone, "board", (d) => !d.flags.isPause && d.time_scale === 1, "resume by the back key");
+  assert.equal(resumed.level, 2);
+  await tapObject(phone, "pause");
+  await waitDump(phone, "board", (d) => d.flags.isPause, "the pause screen");
+  await tapUntil(phone, "menu", async () => (await dump(phone, "scene")).scene === "MapSelect", "the level map");
+  await closeAd(phone);
+});
+
 test("the game plays offline once the page has been loaded", async () => {
   assert.ok(phone, "the phone test above ran");
   await phone.evaluate(async () => {
