@@ -85,7 +85,7 @@ BANDS = [
          designs=("heart", "diamond", "pyramid")),
     dict(world=1, first=21, last=34, theme="Two-layer cells", new="two-layer cells (2)",
          shapes=("rect", "holes", "terrace"), cells=(28, 40), two=(0.12, 0.40), max_layers=(34, 56), asym=0.3,
-         designs=("stairs", "shield", "crown", "hourglass")),
+         designs=("stairs", "goblet", "crown", "hourglass")),
     dict(world=1, first=35, last=48, theme="Three-layer cells", new="three-layer cells (3)",
          shapes=("rect", "holes", "blocks"), cells=(30, 42), two=(0.20, 0.30), three=(0.05, 0.18),
          max_layers=(42, 64), asym=0.3, designs=("towers", "cup", "arch", "plus", "house")),
@@ -107,39 +107,38 @@ BANDS = [
     dict(world=1, first=91, last=99, theme="World 1 finale: everything together", new="",
          shapes=("holes", "terrace"), cells=(38, 46), two=(0.18, 0.25), three=(0.05, 0.10),
          locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("low",), ice5=(1, 3), ice6=(1, 3),
-         ice_t=(1, 2, 3), max_layers=(54, 66), asym=0.3, designs=("bone", "tetris", "ring_island")),
+         ice_t=(1, 2, 3), max_layers=(54, 66), asym=0.3, designs=("bone", "tetris", "wheel")),
     # ---- world 2: combinations on narrower shapes; the play time estimate sets the pace ---
     dict(world=2, first=1, last=33, theme="Pillars and punched holes", new="locks anywhere, slants",
          shapes=("holes", "columns", "slant", "slant", "sticks", "terrace"), cells=(36, 44), two=(0.25, 0.32),
-         three=(0.35, 0.45), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4),
-         ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(90, 100), seconds=(144, 158), move_share=0.7, asym=0.5,
+         three=(0.40, 0.50), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4),
+         ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(98, 108), seconds=(144, 158), move_share=0.7, asym=0.5,
          designs=("letter_l", "letter_e", "letter_f")),
     dict(world=2, first=34, last=66, theme="Islands", new="islands",
          shapes=("islands", "blocks", "sticks", "slant", "holes"), cells=(38, 46), two=(0.25, 0.32),
-         three=(0.38, 0.48), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 105), seconds=(151, 166), move_share=0.7,
+         three=(0.43, 0.53), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 113), seconds=(151, 166), move_share=0.7,
          asym=0.5, designs=("letter_s", "letter_p", "cross", "zigzag")),
     dict(world=2, first=67, last=99, theme="Columns under locks", new="columns under locks",
          shapes=("columns", "slant", "lattice", "sticks", "islands"), cells=(38, 46), two=(0.25, 0.32),
-         three=(0.40, 0.50), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(95, 110), seconds=(156, 171), move_share=0.7,
+         three=(0.45, 0.55), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 118), seconds=(156, 171), move_share=0.7,
          asym=0.5, designs=("moon", "umbrella", "window")),
     # ---- world 3: everything, slow shapes, more obstacles ---------------------------------
     dict(world=3, first=1, last=33, theme="Mixed shapes",
-         shapes=("islands", "columns", "slant", "slant", "sticks", "holes", "blocks"), cells=(36, 44), two=(0.25, 0.32),
-         three=(0.55, 0.70), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(2, 4), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(176, 184), move_share=0.6,
+         shapes=("islands", "columns", "slant", "slant", "sticks"), cells=(36, 44), two=(0.25, 0.32),
+         three=(0.55, 0.70), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(3, 5), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(176, 184), move_share=0.5,
          asym=0.5, designs=("letter_c", "letter_g", "letter_m")),
     dict(world=3, first=34, last=66, theme="Heavy obstacles",
-         shapes=("columns", "slant", "sticks", "sticks", "islands", "holes", "lattice"), cells=(36, 46),
-         two=(0.25, 0.32),
-         three=(0.58, 0.72), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(2, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(179, 187), move_share=0.6,
+         shapes=("columns", "slant", "sticks", "sticks", "islands", "lattice"), cells=(36, 46), two=(0.25, 0.32),
+         three=(0.58, 0.72), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(3, 6), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(179, 187), move_share=0.5,
          asym=0.5, designs=("seven", "frame", "ladder", "heart")),
     dict(world=3, first=67, last=99, theme="Lattices", new="lattices",
          shapes=("lattice", "lattice", "slant", "sticks", "columns"), cells=(36, 46), two=(0.25, 0.32),
-         three=(0.60, 0.75), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
-         ice5=(2, 4), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(180, 187), move_share=0.7,
+         three=(0.60, 0.75), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
+         ice5=(3, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(180, 187), move_share=0.5,
          asym=0.5, designs=("pillars", "bands", "arrow")),
 ]
 
@@ -176,14 +175,17 @@ SHAPE_PAIRS = (("113", "365"),)
 #   RESEED  the level draws its boards from this other seeded series (a harder level of the
 #           sawtooth usually asks for more than any board reaches, so it keeps the slowest one
 #           of its series, and another series gives another board)
-RETUNE = {"338": -16, "387": -8}
-RESEED = {"150": 1, "160": 1, "170": 1, "190": 4, "240": 3, "250": 1, "270": 3, "340": 1, "350": 2, "360": 1,
-          "370": 1, "390": 5}
+RETUNE = {"264": -24, "279": -16, "348": -8, "364": -8, "368": -16, "382": -8, "398": -8}
+RESEED = {"130": 7, "140": 2, "150": 6, "160": 3, "170": 1, "180": 2, "190": 5, "210": 2, "230": 1, "250": 1,
+          "260": 2, "264": 1, "270": 2, "280": 10, "290": 4, "310": 2, "320": 3, "330": 4, "340": 1, "348": 1,
+          "350": 1, "360": 7, "364": 1, "370": 2, "380": 3, "382": 1, "390": 3, "398": 1}
 
 # What the check demands of the whole set (see docs/levels.md, "Variety").
 MIN_DESIGNS = 30  # named designs in use
 MAX_DESIGN_USES = 2  # levels per design
 MAX_SHAPE_PAIRS = 10
+MIN_SHAPE_DISTANCE = 6  # cells by which the shapes of any two levels differ (full boards among themselves,
+#                        which differ only in their few holes, and shape pairs excepted)
 MIN_ASYMMETRIC_SHARE = {2: 1 / 3, 3: 1 / 3}  # share of a world's boards that are not mirror-symmetric
 FULL_CELLS = 60  # a board of this many cells or more is full or nearly full
 MIN_FULL_BOARDS = 5  # per world
@@ -689,8 +691,8 @@ DESIGNS = {
                   "#######"],
     "ring": ["#######", "#######", "##...##", "##...##", "##...##", "##...##", "##...##", "#######",
              "#######"],
-    "ring_island": ["#######", "#######", "##...##", "##.#.##", "##.#.##", "##.#.##", "##...##", "#######",
-                    "#######"],
+    "wheel": ["#######", "#######", "##.#.##", "##.#.##", "#######", "##.#.##", "##.#.##", "#######",
+             "#######"],
     "plus": ["..###..", "..###..", "..###..", "#######", "#######", "#######", "..###..", "..###..",
              "..###.."],
     "towers": ["##...##", "##...##", "##...##", "##.#.##", "#######", "#######", "#######", ".#####.",
@@ -701,8 +703,8 @@ DESIGNS = {
             ".#####."],
     "pyramid": ["...#...", "..###..", "..###..", ".#####.", ".#####.", "#######", "#######", "#######",
                 "#######"],
-    "cross": ["###.###", "###.###", ".#####.", "..###..", "..###..", "..###..", ".#####.", "###.###",
-              "###.###"],
+    "cross": ["..###..", "..###..", "#######", "#######", "..###..", "..###..", "..###..", "..###..",
+             "..###.."],
     "bands": ["#######", "#######", ".......", "#######", "#######", ".......", "#######", "#######",
               "#######"],
     "pillars": ["#.#.#.#", "#.#.#.#", "#.#.#.#", "#.#.#.#", "#######", "#######", "#.#.#.#", "#.#.#.#",
@@ -755,8 +757,8 @@ DESIGNS = {
               "#######"],
     "fish": [".......", ".......", "..###.#", "#######", "#######", "#######", "..###.#", ".......",
              "......."],
-    "shield": ["#######", "#######", "#######", "#######", ".#####.", ".#####.", "..###..", "..###..",
-               "...#..."],
+    "goblet": ["#######", "#######", ".#####.", "..###..", "...#...", "...#...", "...#...", "..###..",
+              ".#####."],
     "bolt": ["...####", "..####.", ".####..", "#######", "#######", "..####.", ".####..", "####...",
              "###...."],
     "rocket": ["...#...", "..###..", "..###..", "..###..", "..###..", ".#####.", "#######", "##.#.##",
@@ -1277,6 +1279,22 @@ def design_plan():
     return plan
 
 
+def reserved_designs():
+    """The shapes of every design level: the other levels keep their distance from them."""
+    return {design_shape(*d) for d in design_plan().values()}
+
+
+def shape_bits(mask):
+    return sum(1 << (x * H + y) for x, y in mask)
+
+
+def near_any(mask, others):
+    """True when the shape lies within MIN_SHAPE_DISTANCE cells of one of `others`, a list of
+    (shape bits, full) (two full boards may lie closer)."""
+    bits, full = shape_bits(mask), len(mask) >= FULL_CELLS
+    return any(bin(bits ^ o).count("1") < MIN_SHAPE_DISTANCE and not (full and o_full) for o, o_full in others)
+
+
 def design_shape(name, flipped):
     mask = design_mask(DESIGNS[name])
     return mirrored(mask) if flipped else mask
@@ -1363,6 +1381,7 @@ def generate_level(index, made):
     in SHAPE_PAIRS, which takes its partner's."""
     name = level_name(index)
     taken = set(made.values())
+    others = [(shape_bits(m), len(m) >= FULL_CELLS) for m in set(made.values()) | reserved_designs()]
     fixed, family = None, None
     partner = {b: a for a, b in SHAPE_PAIRS}.get(name)
     design = design_plan().get(index)
@@ -1390,6 +1409,8 @@ def generate_level(index, made):
             if mask in taken:
                 mask = vary(mask, rng, sym)
             if mask is None or mask in taken or not shape_ok(mask) or abs(len(mask) - knobs["cells"]) > 6:
+                continue
+            if near_any(mask, others):
                 continue
             if role_of(index) == "easy" and len(mask) < FULL_CELLS:
                 continue
@@ -1634,6 +1655,7 @@ def variety_problems(boards):
     if len(SHAPE_PAIRS) > MAX_SHAPE_PAIRS:
         problems.append("%d shape pairs named, at most %d" % (len(SHAPE_PAIRS), MAX_SHAPE_PAIRS))
     problems += sharing_problems(names, boards, SHAPE_PAIRS)
+    problems += nearness_problems(names, boards, SHAPE_PAIRS)
     for world in range(WORLDS):
         chunk = boards[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
         lopsided_count = sum(1 for codes in chunk if not is_symmetric(shape_of(codes)))
@@ -1681,6 +1703,26 @@ def sharing_problems(names, boards, shape_pairs):
     for i in range(1, len(boards)):
         if shape_of(boards[i]) == shape_of(boards[i - 1]):
             problems.append("levels %s and %s in a row have the same shape" % (names[i - 1], names[i]))
+    return problems
+
+
+def nearness_problems(names, boards, shape_pairs):
+    """Shapes that differ by fewer than MIN_SHAPE_DISTANCE cells (one hole more or less is no other
+    board to a player), but for two full boards and the named pairs."""
+    pairs = {frozenset(p) for p in shape_pairs}
+    shapes = [shape_of(codes) for codes in boards]
+    bits = [shape_bits(m) for m in shapes]
+    problems = []
+    for i in range(len(boards)):
+        for j in range(i + 1, len(boards)):
+            if frozenset((names[i], names[j])) in pairs or shapes[i] == shapes[j]:
+                continue  # the same shape is reported (or allowed) by sharing_problems
+            if min(len(shapes[i]), len(shapes[j])) >= FULL_CELLS:
+                continue
+            apart = bin(bits[i] ^ bits[j]).count("1")
+            if apart < MIN_SHAPE_DISTANCE:
+                problems.append("levels %s and %s differ by only %d cells (at least %d wanted)"
+                                % (names[i], names[j], apart, MIN_SHAPE_DISTANCE))
     return problems
 
 
@@ -2071,6 +2113,19 @@ def self_check():
         found = sharing_problems(names, boards, pairs)
         expect(all(any(w in p for p in found) for w in wanted) and (wanted or not found),
                "sharing of %s with pairs %s: %s" % (names, pairs, found))
+
+    near = board_from_mask(rect_mask(5, 5, 2) - {(1, 2)})
+    expect(any("differ by only 1 cells" in p for p in nearness_problems(["a", "b"], [plain, near], ())),
+           "a shape one hole away from another must be reported")
+    expect(not nearness_problems(["a", "b"], [plain, near], (("a", "b"),)), "a named pair may be near")
+    expect(not nearness_problems(["a", "b"], [board_from_mask(frozenset(positions())),
+                                              board_from_mask(frozenset(positions()) - {(0, 0)})], ()),
+           "two full boards may differ by a hole")
+    expect(not nearness_problems(["a", "b"], [plain, board_from_mask(rect_mask(5, 7, 1))], ()),
+           "a 5 x 5 and a 5 x 7 board are far enough")
+    designs = [design_shape(*d) for d in design_plan().values()]
+    expect(all(bin(shape_bits(a) ^ shape_bits(b)).count("1") >= MIN_SHAPE_DISTANCE
+               for i, a in enumerate(designs) for b in designs[i + 1:] if a != b), "two designs lie too close")
 
     # the measured rules, the sawtooth included (the rules live with measure.py)
     import measure
