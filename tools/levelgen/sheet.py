@@ -2,8 +2,8 @@
 
 Drawn pixel by pixel with the Python standard library (the PNG is written with zlib), in the
 colours of the game's cell and obstacle sprites (docs/art.md): gray, blue and red cells for one,
-two and three layers, a gold padlock for a lock, pale blue ice (the thick look with a white
-flake). Under each board: the level name, its measured win rate and the design or board family.
+two and three layers, a gold padlock for a lock, pale blue ice (frost, a second
+look of ice that breaks on one hit too, with a white flake). Under each board: the level name, its measured win rate and the design or board family.
 A harder level of the sawtooth has a pink frame, an easier one a green frame.
 """
 
@@ -128,9 +128,11 @@ def draw_cell(c, x, y, code):
         c.rect(x + 2, y + 4, 4, 2, GOLD)
     elif unit >= 5:
         thick = unit == 6
-        c.blend(x, y, size, size, ICE_THICK if thick else ICE_THIN, 0.78 if thick else 0.6)
+        # Frost (codes ending in 6) breaks on one hit like ice: the same
+        # weight, told apart by its flake, as in the game's art.
+        c.blend(x, y, size, size, ICE_THICK if thick else ICE_THIN, 0.6)
         c.frame(x, y, size, size, ICE_EDGE)
-        if thick:  # a white flake marks the thick look
+        if thick:  # a white flake marks frost
             c.rect(x + 3, y + 2, 2, 4, (255, 255, 255))
             c.rect(x + 2, y + 3, 4, 2, (255, 255, 255))
         else:
@@ -177,7 +179,7 @@ def world_sheet(world, levels):
     c.frame(legend_x + 80, MARGIN + 17, 14, 10, EASY, 2)
     c.text(legend_x + 100, MARGIN + 19, "EASIER", DIM, 2)
     x = legend_x + 170
-    for code, label in ((1, "1"), (2, "2"), (3, "3"), (14, "LOCK"), (15, "ICE"), (16, "THICK ICE")):
+    for code, label in ((1, "1"), (2, "2"), (3, "3"), (14, "LOCK"), (15, "ICE"), (16, "FROST")):
         draw_cell(c, x, MARGIN + 18, code)
         c.text(x + CELL + 3, MARGIN + 19, label, DIM, 2)
         x += CELL + 3 + text_width(label, 2) + 14
