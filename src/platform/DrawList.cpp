@@ -90,8 +90,8 @@ float SceneDrawer::outputPixelsPerUnit() const { return Camera::main().pixelsPer
 IRect SceneDrawer::clipFor(const GameObject& obj) const {
   const IRect view = list_.box.viewport();
   for (const GameObject* o = &obj; o != nullptr; o = o->parent()) {
+    if (!(o->componentFlags() & kClipComponent)) continue;  // most objects: no type test at all
     const auto* c = o->getComponent<DrawClip>();
-    if (c == nullptr) continue;
     const GameObject* space = c->space ? c->space.get() : o;
     const Affine m = space->worldMatrix();
     const Camera& cam = Camera::main();

@@ -47,6 +47,7 @@ struct Letterbox {
 // enter from the board's top edge. The nearest clip above an object counts.
 class DrawClip : public Component {
  public:
+  unsigned componentFlags() const override { return kClipComponent; }
   Vec2 lo{}, hi{};
   ObjRef space;
 };

@@ -83,6 +83,15 @@ class Engine {
     for (std::size_t i = 0; i < objects_.size(); ++i)
       if (!objects_[i]->removed()) f(*objects_[i]);
   }
+  // The component T of the first object, in creation order, that has one and
+  // is active in the hierarchy; null when there is none.
+  template <class T>
+  T* findActiveComponent() const {
+    for (const auto& o : objects_)
+      if (!o->removed() && o->activeInHierarchy())
+        if (auto* c = o->getComponent<T>()) return c;
+    return nullptr;
+  }
   void dontDestroyOnLoad(GameObject* obj);
   std::size_t objectCount() const;
 

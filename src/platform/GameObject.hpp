@@ -40,6 +40,7 @@ enum ComponentFlags : unsigned {
   kDrawnComponent = 1u << 1,            // SpriteRenderer, TextLabel
   kHitComponent = 1u << 2,              // Collider2D
   kAnimationPlayerComponent = 1u << 3,  // AnimationPlayer
+  kClipComponent = 1u << 4,             // DrawClip
   kAnimatedComponent = kAnimatorComponent | kAnimationPlayerComponent,
 };
 

@@ -68,6 +68,15 @@ struct InputState {
   void keyUp(Key k) { keyHeld[index(k)] = false; }
   void setAppActive(bool on);
 
+  // The pointer as it stands for the frame about to run, written whole by what
+  // drives the engine without a backend (scripts, the autoplayer, tests).
+  void setPointer(Vec2 p, bool down, bool up, bool held) {
+    pointer = p;
+    pointerDown = down;
+    pointerUp = up;
+    pointerHeld = held;
+  }
+
   // Called by the engine after the backend has fed the frame: applies waiting
   // pointer events in order, at most one press or release edge per frame.
   void applyPending();

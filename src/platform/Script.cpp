@@ -215,10 +215,7 @@ void Runner::frames(long n) {
 
 void Runner::frameWith(Vec2 world, bool down, bool up, bool held) {
   InputState& in = engine_.input();
-  in.pointer = Camera::main().worldToScreen(world);
-  in.pointerDown = down;
-  in.pointerUp = up;
-  in.pointerHeld = held;
+  in.setPointer(Camera::main().worldToScreen(world), down, up, held);
   // A tap or a drag is pointer use, as a player's: it hides the key cursor.
   if (down || up) in.lastDevice = Device::Pointer;
   engine_.step();

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <type_traits>
 
 #include "EffectTimer.hpp"
 #include "Menu.hpp"
@@ -53,39 +54,31 @@ const Json& member(const Json& j, const char* key) {
   return it == j.end() ? none : *it;
 }
 
-// Typed reads of one member: false when it is missing or of another kind.
-bool read(const Json& j, const char* key, int& out) {
+// Whether a JSON value can be read as a T without losing anything.
+template <class T>
+bool holds(const Json& v) {
+  if constexpr (std::is_same_v<T, bool>)
+    return v.is_boolean();
+  else if constexpr (std::is_same_v<T, std::string>)
+    return v.is_string();
+  else if constexpr (std::is_floating_point_v<T>)
+    return v.is_number();
+  else if constexpr (std::is_same_v<T, int>)
+    return v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+           v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  else
+    return v.is_number_integer();
+}
+
+// A typed read of one member: false when it is missing or of another kind.
+template <class T>
+bool read(const Json& j, const char* key, T& out) {
   const Json& v = member(j, key);
-  if (!v.is_number_integer()) return false;
-  const auto n = v.get<std::int64_t>();
-  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
-  out = static_cast<int>(n);
+  if (!holds<T>(v)) return false;
+  out = v.get<T>();
   return true;
 }
-bool read(const Json& j, const char* key, std::int64_t& out) {
-  const Json& v = member(j, key);
-  if (!v.is_number_integer()) return false;
-  out = v.get<std::int64_t>();
-  return true;
-}
-bool read(const Json& j, const char* key, float& out) {
-  const Json& v = member(j, key);
-  if (!v.is_number()) return false;
-  out = v.get<float>();
-  return true;
-}
-bool read(const Json& j, const char* key, bool& out) {
-  const Json& v = member(j, key);
-  if (!v.is_boolean()) return false;
-  out = v.get<bool>();
-  return true;
-}
-bool read(const Json& j, const char* key, std::string& out) {
-  const Json& v = member(j, key);
-  if (!v.is_string()) return false;
-  out = v.get<std::string>();
-  return true;
-}
+
 // A whole decimal number with nothing around it.
 bool decimal(const std::string& s, std::uint64_t& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);

@@ -357,15 +357,10 @@ void Touch::inputStepWithKeyPress() {
   gf::InputState& in = gameObject().engine().input();
   const gf::Vec2 pointer = in.pointer;
   const bool down = in.pointerDown, up = in.pointerUp, held = in.pointerHeld;
-  in.pointer = *keyPress_;
-  in.pointerDown = in.pointerHeld = true;
-  in.pointerUp = false;
+  in.setPointer(*keyPress_, true, false, true);
   keyPress_.reset();
   inputStep();
-  in.pointer = pointer;
-  in.pointerDown = down;
-  in.pointerUp = up;
-  in.pointerHeld = held;
+  in.setPointer(pointer, down, up, held);
 }
 
 // ---------------------------------------------------------------- hints

@@ -1,15 +1,12 @@
 #include "BoardScript.hpp"
 
 #include <charconv>
-#include <cstdio>
 #include <string>
 
 #include "GameDumps.hpp"
 #include "board/BoardOverride.hpp"
-#include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
-#include "board/Effect.hpp"
 #include "board/GlobalConsts.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
@@ -18,12 +15,8 @@
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
-#include "play/EffectTimer.hpp"
-#include "play/Menu.hpp"
-#include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "progress/Player.hpp"
-#include "progress/Sound.hpp"
 
 namespace {
 
@@ -161,12 +154,6 @@ gf::Vec2 aim(Jewel& j) {
   return o.worldMatrix().apply(box ? box->offset : gf::Vec2{});
 }
 
-Touch* findTouch(gf::Engine& e) {
-  for (gf::GameObject* o : e.objects())
-    if (auto* t = o->getComponent<Touch>(); t != nullptr && o->activeInHierarchy()) return t;
-  return nullptr;
-}
-
 // Before the first frame nothing has started yet: the board is not on the scene.
 void firstFrame(Runner& r) {
   if (r.engine().time().frame == 0) r.frames(1);
@@ -191,7 +178,7 @@ void hintMovesStep(Runner& r, const Json& v) {
   for (int n = v.get<int>(); n > 0; --n) {
     Touch* t = nullptr;
     for (int wait = 0; wait < 20 * 60; ++wait) {
-      t = findTouch(r.engine());
+      t = r.engine().findActiveComponent<Touch>();
       if (t != nullptr && t->SupportObj[0] && t->SupportObj[1] && !Editor::down && !t->isMove) break;
       t = nullptr;
       r.frames(1);

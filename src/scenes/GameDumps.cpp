@@ -76,14 +76,8 @@ Json dumpSaves(gf::Engine&) {
   return j;
 }
 
-Touch* findTouch(gf::Engine& e) {
-  for (gf::GameObject* o : e.objects())
-    if (auto* t = o->getComponent<Touch>(); t != nullptr && o->activeInHierarchy()) return t;
-  return nullptr;
-}
-
 Json hint(gf::Engine& e) {
-  Touch* t = findTouch(e);
+  Touch* t = e.findActiveComponent<Touch>();
   if (t == nullptr || !t->SupportObj[0]) return nullptr;
   Json out = Json::array();
   for (const gf::ObjRef& ref : t->SupportObj) {

@@ -3,29 +3,14 @@
 //                         level the quick way, through the game's own paths
 #include "ProgressScript.hpp"
 
-#include "DataLoader.hpp"
 #include "GameDumps.hpp"
 #include "MapLoader.hpp"
 #include "Menu.hpp"
-#include "Music.hpp"
-#include "SelectMapTouch.hpp"
-#include "ServiceHooks.hpp"
-#include "Sound.hpp"
 #include "Touch.hpp"
-#include "WorldData.hpp"
-#include "WorldTouch.hpp"
-#include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
 
 namespace {
 using gf::script::Json;
-
-template <class T>
-T* findBehaviour(gf::Engine& e) {
-  for (gf::GameObject* o : e.objects())
-    if (auto* b = o->getComponent<T>(); b && o->activeInHierarchy()) return b;
-  return nullptr;
-}
 
 void force(gf::script::Runner& r, const Json& v) {
   if (!v.is_string())
@@ -34,7 +19,7 @@ void force(gf::script::Runner& r, const Json& v) {
   gf::Engine& e = r.engine();
   if (e.sceneName() != "PlayScene") throw gf::script::Error("force works in the play scene only");
   if (what == "win") {
-    auto* menu = findBehaviour<Menu>(e);
+    auto* menu = e.findActiveComponent<Menu>();
     if (menu == nullptr) throw gf::script::Error("no Menu in the scene");
     menu->Win();
   } else if (what == "timeout") {
@@ -42,7 +27,7 @@ void force(gf::script::Runner& r, const Json& v) {
   } else if (what == "stageup") {
     Menu::scorebar = Menu::kClassicGoal + 1;  // a full classic bar
   } else if (what == "gameover") {
-    auto* touch = findBehaviour<Touch>(e);
+    auto* touch = e.findActiveComponent<Touch>();
     if (touch == nullptr) throw gf::script::Error("no Touch in the scene");
     touch->classiclose();
   } else {

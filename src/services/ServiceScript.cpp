@@ -13,10 +13,8 @@
 #include "DS_VideoAdsAdvertisement.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Script.hpp"
-#include "standins/GameServicesClient.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
-#include "standins/SocialClient.hpp"
 #include "scenes/GameDumps.hpp"
 
 namespace {
@@ -34,8 +32,7 @@ T& live() {
 
 template <class T>
 T& liveInScene(gf::Engine& e) {
-  for (gf::GameObject* o : e.objects())
-    if (auto* b = o->getComponent<T>(); b && o->activeInHierarchy()) return *b;
+  if (T* b = e.findActiveComponent<T>()) return *b;
   throw Error("no live glue object for this operation");
 }
 

@@ -80,11 +80,7 @@ bool boardStill(gf::Engine& e, gf::Ref<Process>& procRef) {
 }
 
 void pointerFrame(gf::Engine& e, gf::Vec2 world, bool down, bool up, bool held) {
-  gf::InputState& in = e.input();
-  in.pointer = gf::Camera::main().worldToScreen(world);
-  in.pointerDown = down;
-  in.pointerUp = up;
-  in.pointerHeld = held;
+  e.input().setPointer(gf::Camera::main().worldToScreen(world), down, up, held);
   e.step();
 }
 

@@ -56,11 +56,7 @@ class FlowRig : public boardtest::BoardFixture {
     return gf::Camera::main().worldToScreen(board->worldMatrix().apply(cell));
   }
   void frame(gf::Vec2 screen, bool down, bool up, bool held) {
-    gf::InputState& in = engine.input();
-    in.pointer = screen;
-    in.pointerDown = down;
-    in.pointerUp = up;
-    in.pointerHeld = held;
+    engine.input().setPointer(screen, down, up, held);
     engine.step();
   }
   void press(int x, int y) { frame(screenOf({float(x), float(y)}), true, false, true); }

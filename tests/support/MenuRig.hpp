@@ -88,11 +88,7 @@ class MenuRig {
 
  private:
   void frame(gf::Vec2 p, bool down, bool up, bool held) {
-    gf::InputState& in = engine.input();
-    in.pointer = p;
-    in.pointerDown = down;
-    in.pointerUp = up;
-    in.pointerHeld = held;
+    engine.input().setPointer(p, down, up, held);
     engine.step();
   }
 };

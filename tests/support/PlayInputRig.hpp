@@ -35,11 +35,7 @@ class PlayInput : public playtest::PlaySceneFixture {
     return gf::Camera::main().worldToScreen(board()->worldMatrix().apply(gf::Vec2{x, y}));
   }
   void frame(gf::Vec2 screen, bool down, bool up, bool held) {
-    gf::InputState& in = engine.input();
-    in.pointer = screen;
-    in.pointerDown = down;
-    in.pointerUp = up;
-    in.pointerHeld = held;
+    engine.input().setPointer(screen, down, up, held);
     engine.step();
   }
   void press(float x, float y) { frame(screenOf(x, y), true, false, true); }

@@ -12,7 +12,6 @@ const puppeteer = await import("puppeteer-core").then((m) => m.default, () => {
 });
 
 export const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
-export const LOGICAL = { w: 480, h: 854 };
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
@@ -127,65 +126,3 @@ export async function waitDump(page, what, fn, label, timeout = 20000) {
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// The letterbox: where the logical 480 x 854 screen (origin bottom-left, y up)
-// lands in the page's CSS pixels.
-export async function screenMap(page) {
-  const r = await page.evaluate(() => {
-    const b = document.getElementById("game").getBoundingClientRect();
-    return { x: b.left, y: b.top, w: b.width, h: b.height };
-  });
-  const scale = Math.min(r.w / LOGICAL.w, r.h / LOGICAL.h);
-  const ox = r.x + (r.w - LOGICAL.w * scale) / 2, oy = r.y + (r.h - LOGICAL.h * scale) / 2;
-  return (lx, ly) => [ox + lx * scale, oy + (LOGICAL.h - ly) * scale];
-}
-
-// The logical screen position of an active object's hit area, from the scene dump.
-export function hitOf(sceneDump, name) {
-  const hits = sceneDump.hits || [];
-  const h = hits.find((o) => o.name === name);
-  if (!h) throw new Error(`no hit area named ${name} in the scene; objects: ${JSON.stringify(sceneDump.objects).slice(0, 800)}`);
-  return [h.x, h.y];
-}
-
-// The camera's world -> logical screen mapping (orthographic, 6 units from the
-// centre to the top edge unless the dump says otherwise).
-export function worldToScreen(sceneDump, wx, wy) {
-  const cam = sceneDump.camera || { x: 0, y: 0, ortho: 6 };
-  const ppu = LOGICAL.h / (2 * cam.ortho);
-  return [(wx - cam.x) * ppu + LOGICAL.w / 2, (wy - cam.y) * ppu + LOGICAL.h / 2];
-}
-
-// Taps with a real touch (phone) or a mouse click (desktop) at a logical position.
-export async function tap(page, lx, ly) {
-  const [x, y] = (await screenMap(page))(lx, ly);
-  if (page.viewport().hasTouch) await page.touchscreen.tap(x, y);
-  else await page.mouse.click(x, y);
-}
-
-export async function tapObject(page, name) {
-  const d = await dump(page, "scene");
-  const [x, y] = hitOf(d, name);
-  await tap(page, x, y);
-}
-
-// A drag from one logical position to another in a few steps.
-export async function drag(page, from, to, steps = 6) {
-  const map = await screenMap(page);
-  const [x0, y0] = map(...from), [x1, y1] = map(...to);
-  const touch = page.viewport().hasTouch;
-  if (touch) await page.touchscreen.touchStart(x0, y0);
-  else {
-    await page.mouse.move(x0, y0);
-    await page.mouse.down();
-  }
-  await sleep(50);
-  for (let i = 1; i <= steps; ++i) {
-    const x = x0 + ((x1 - x0) * i) / steps, y = y0 + ((y1 - y0) * i) / steps;
-    if (touch) await page.touchscreen.touchMove(x, y);
-    else await page.mouse.move(x, y);
-    await sleep(20);
-  }
-  if (touch) await page.touchscreen.touchEnd();
-  else await page.mouse.up();
-}

@@ -1,7 +1,7 @@
 // Playing the real game in the page as a player does: taps on the objects the
 // game's "where" dump places, swaps by dragging a jewel onto its neighbour,
 // and a small player that wins a level by its own swaps.
-import { dump, sleep, waitDump, waitScene, LOGICAL } from "./lib.mjs";
+import { dump, sleep, waitDump, waitScene } from "./lib.mjs";
 
 const W = 7, H = 9;
 
@@ -221,4 +221,3 @@ export async function winLevel(page, { maxSwaps = 120, log = () => {} } = {}) {
   throw new Error(`not won after ${maxSwaps} swaps`);
 }
 
-export { LOGICAL };

@@ -50,6 +50,21 @@ async function open(viewport, url = server.url) {
   return page;
 }
 
+// Opens the game on a page whose browser storage holds `prefs` as the stored
+// preferences file, as if an earlier visit had left it (only the first load
+// of the page is seeded, so a reload sees what the game made of it).
+async function openWithStore(page, prefs) {
+  await page.evaluateOnNewDocument((v) => {
+    if (!sessionStorage.getItem("seeded")) {
+      sessionStorage.setItem("seeded", "1");
+      localStorage.clear();
+      localStorage.setItem("gemfall:prefs.json", v);
+    }
+  }, prefs);
+  await page.goto(server.url);
+  await waitRunning(page);
+}
+
 // The page's own warnings: what the game logged (stderr) during a test.
 const messages = (page) => page.logs.filter((l) => l.startsWith("warn: prefs:") || l.startsWith("warn: progress"));
 
@@ -369,15 +384,7 @@ test("a damaged stored preferences file gets the desktop's recovery", async (t) 
       const bad = damage(good);
       const page = await newPage(browser, PHONE);
       try {
-        await page.evaluateOnNewDocument((v) => {
-          if (!sessionStorage.getItem("seeded")) {
-            sessionStorage.setItem("seeded", "1");
-            localStorage.clear();
-            localStorage.setItem("gemfall:prefs.json", v);
-          }
-        }, bad);
-        await page.goto(server.url);
-        await waitRunning(page);
+        await openWithStore(page, bad);
         await waitScene(page, "HomeScene");
         const said = page.logs.filter((l) => l.includes("prefs:"));
         assert.equal(said.length, 1, said.join("\n"));
@@ -417,15 +424,7 @@ test("a damaged progress document keeps every readable record and the damaged te
   const store = JSON.stringify({ ...good, values: { ...good.values, DATA: damaged } });
   const page = await newPage(browser, PHONE);
   try {
-    await page.evaluateOnNewDocument((v) => {
-      if (!sessionStorage.getItem("seeded")) {
-        sessionStorage.setItem("seeded", "1");
-        localStorage.clear();
-        localStorage.setItem("gemfall:prefs.json", v);
-      }
-    }, store);
-    await page.goto(server.url);
-    await waitRunning(page);
+    await openWithStore(page, store);
     await openLevelMap(page);
     const progress = await dump(page, "progress");
     assert.equal(progress.loaded, 297);
