@@ -6,6 +6,7 @@ import { GlRenderer, FONT_FAMILY } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
 import { Pictures } from "./pictures.js";
+import { SafeArea, WakeLock, vibrate } from "./screen.js";
 
 const $ = (id) => document.getElementById(id);
 const canvas = $("game");
@@ -230,7 +231,11 @@ async function run() {
       else console.warn(`gemfall: not opening ${url}: only http(s) links open`);
     },
     app_quit: () => { quitAsked = true; },
+    screen_awake: (on) => wake.want(on),
+    vibrate: (ms) => vibrate(ms),
   };
+  const wake = new WakeLock();
+  window.gemfallWake = wake;  // the browser tests read whether it is held
   let quitAsked = false;
   for (const imp of WebAssembly.Module.imports(module)) {
     if (imp.module === "gemfall" && imp.kind === "function" && !(imp.name in gemfall)) {
@@ -271,7 +276,9 @@ async function run() {
       canvas.height = h;
     }
     exports.gf_resize(r.width, r.height, dpr);
+    exports.gf_safe_area?.(...safeArea.insets());
   };
+  const safeArea = new SafeArea();
 
   let rc;
   try {

@@ -8,6 +8,7 @@
 #include "board/Editor.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/Backend.hpp"
 #include "platform/Input.hpp"
 #include "progress/Music.hpp"
 #include "standins/ServiceUi.hpp"
@@ -36,6 +37,8 @@ bool GameKeeper::inPlay() const {
 
 void GameKeeper::update() {
   if (continuing_) continueSaved();
+  // The display stays on while the level runs, not over a pause or a result.
+  gf::Application::keepScreenOn(inPlay() && !Touch::isPause);
   noteSaveDue();
   if (Menu::IsWin || Menu::IsLose) {
     // A game that has ended is not continued.
@@ -132,4 +135,5 @@ void GameKeeper::openPause(bool holdMusic) {
 // Leaving the scene (menu, restart) lets the music go on.
 void GameKeeper::onDestroy() {
   if (heldMusic_) Music::Release();
+  gf::Application::keepScreenOn(false);
 }
