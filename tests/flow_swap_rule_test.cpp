@@ -89,6 +89,67 @@ TEST(SwapRule, AColourBombBesideTheStarPieceIsNoMoveAndTheBoardIsRebuilt) {
   EXPECT_FALSE(Menu::IsLose);
 }
 
+// ---------------------------------------------------------------- locks and ice
+
+// A jewel under a lock or ice is held by it: it never falls and never joins a
+// line, and it is not swapped either, whichever of the two jewels makes the
+// line, and whether the player taps or uses the keys.
+TEST(SwapRule, ALockOrIceHoldsItsJewel) {
+  struct Case {
+    const char* what;
+    const char* row4;  // row y = 4, left to right; the rest is the quiet board
+    int pinnedX;       // the jewel under the obstacle, on row 4
+    int code;          // its cell
+    int fromX, toX;    // the swap on row 4, the first jewel picked first
+  };
+  const Case cases[] = {
+      {"a locked jewel moved out into a line", "2340100", 3, 14, 3, 4},
+      {"a jewel moved into a locked cell to make a line", "2005012", 3, 24, 4, 3},
+      {"an iced jewel moved out into a line", "2340100", 3, 15, 3, 4},
+      {"a jewel moved into an iced cell to make a line", "2005012", 3, 25, 4, 3},
+      {"a colour bomb with a locked jewel", "2340C12", 3, 14, 4, 3},
+      {"a colour bomb under ice with a plain jewel", "234C012", 3, 16, 3, 4},
+  };
+  for (const bool keys : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string label = std::string(c.what) + (keys ? ", with the keys" : ", with taps");
+      std::vector<std::string> jewels = playtest::quiet();
+      for (int x = 0; x < 7; ++x) put(jewels, x, 4, c.row4[x]);
+      std::vector<std::string> cells(9, "1 1 1 1 1 1 1");
+      cells[8 - 4].replace(2 * c.pinnedX, 1, std::to_string(c.code));
+      PlayInput f;
+      f.startBoard(cells, jewels);
+      Jewel* from = f.at(c.fromX, 4);
+      Jewel* to = f.at(c.toX, 4);
+      ASSERT_TRUE(from && to) << label;
+      Sound::takeCalls();
+      if (keys) {
+        const auto key = [&](gf::Key k) {
+          f.engine.input().keyDown(k);
+          f.still(1);
+          f.engine.input().keyUp(k);
+          f.still(1);
+        };
+        key(gf::Key::Right);  // shows the cursor on the middle cell, (3, 4)
+        for (int x = 3; x < c.fromX; ++x) key(gf::Key::Right);
+        key(gf::Key::Confirm);
+        key(c.toX > c.fromX ? gf::Key::Right : gf::Key::Left);
+      } else {
+        f.press(float(c.fromX), 4), f.release(float(c.fromX), 4);
+        f.press(float(c.toX), 4), f.release(float(c.toX), 4);
+      }
+      f.seconds(1.5);
+      EXPECT_EQ(f.at(c.fromX, 4), from) << label << ": the first jewel stays";
+      EXPECT_EQ(f.at(c.toX, 4), to) << label << ": the second jewel stays";
+      EXPECT_FALSE(from->isDestroy || to->isDestroy) << label;
+      EXPECT_EQ(CellScript::map[c.pinnedX][4], c.code) << label << ": the obstacle is untouched";
+      EXPECT_EQ(flowtest::soundCount(Sound::takeCalls(), "unSwap"), 1) << label << ": a refused swap";
+      EXPECT_FALSE(Editor::down) << label << ": no sweep";
+      f.expectGridMatchesDrawing(label.c_str());
+    }
+  }
+}
+
 // ---------------------------------------------------------------- finder and rule
 
 struct BoardKind {
@@ -154,6 +215,8 @@ TEST(SwapRule, TheFinderOffersASwapExactlyWhenOneStands) {
   const BoardKind kinds[] = {
       {"plain jewels", 0, false, 0},
       {"colour bombs and the star piece", 12, true, 0},
+      {"locks and ice", 0, false, 25},
+      {"everything", 6, true, 25},
   };
   std::mt19937 rng(21);
   for (const BoardKind& kind : kinds) {

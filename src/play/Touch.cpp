@@ -65,6 +65,15 @@ bool atRest(const Jewel* j) {
   const gf::Vec3& p = j->gameObject().transform.localPosition;
   return p.x == j->PosMap.x && p.y == j->PosMap.y;
 }
+// A jewel under a lock or ice is held by it: it never falls and never joins a
+// line, and it is not swapped either, so an obstacle always covers the jewel
+// it came with and the move finder, which counts no move with such a jewel,
+// tells the truth. Swapping one out of its lock would leave the lock over a
+// stranger and let the player play past the obstacle.
+bool pinned(const Jewel& j) {
+  const int x = ix(j.PosMap.x), y = ix(j.PosMap.y);
+  return onBoard(x, y) && CellScript::map[x][y] > 9;
+}
 // A colour bomb swapped with anything but the star piece sweeps the board.
 bool firesAsColourBomb(const Jewel& bomb, const Jewel& other) {
   return bomb.type == kColourBomb && other.type != kStar;
@@ -282,7 +291,7 @@ void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
 bool Touch::swapStands(gf::GameObject* obj1, gf::GameObject* obj2) {
   const Jewel* j1 = jewelOf(obj1);
   const Jewel* j2 = jewelOf(obj2);
-  if (j1 == nullptr || j2 == nullptr) return false;
+  if (j1 == nullptr || j2 == nullptr || pinned(*j1) || pinned(*j2)) return false;
   if (firesAsColourBomb(*j1, *j2) || firesAsColourBomb(*j2, *j1)) return true;
   // Both are asked, in this order, whatever the first answers.
   const bool a = BackChecker(obj1, obj2);
