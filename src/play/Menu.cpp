@@ -62,7 +62,9 @@ void Menu::update() {
 
 gf::Task Menu::wait() {
   co_await gf::waitSeconds(kClockDelay);
-  isRun = true;
+  // A level ended in its first seconds (a continued game one move from its
+  // end) keeps its clock stopped.
+  if (!levelOver()) isRun = true;
 }
 
 void Menu::timeCountdown() {

@@ -359,6 +359,11 @@ gf::Task Touch::waittodopause(int sprite, int sprite1) {
   setPauseSprite(sprite);
   co_await gf::waitSeconds(kPauseButtonPress);
   setPauseSprite(sprite1);
+  // The level ended while the button played: its result screen stays on top.
+  if (Menu::levelOver()) {
+    isPause = false;
+    co_return;
+  }
   if (PauseUI) PauseUI->setActive(true);
   gf::Time::setTimeScale(0);
 }
