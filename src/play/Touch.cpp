@@ -22,6 +22,8 @@ int Touch::BackCount = 0;
 bool Touch::isPause = false;
 float Touch::supportTime = 3.0f;
 float Touch::supportTimeRp = 1.5f;
+std::vector<std::array<int, 4>> Touch::swapsPlayed;
+std::deque<std::array<int, 4>> Touch::swapsToReplay;
 
 namespace {
 constexpr float kClickLock = 0.2f;  // input lock after a swap attempt
@@ -101,6 +103,7 @@ void Touch::inputStep() {
   // So does a paused one: the pause screen does not lock the board when it is
   // opened a second time in a scene, and nothing may change behind it.
   if (!Editor::down && !isMove && !isPause) {
+    replayStep();
     selectStep();
     secondJewelStep();
   }
@@ -248,20 +251,42 @@ void Touch::colourBombSwap(gf::GameObject* other, gf::GameObject* obj1, gf::Game
   if (Jewel* j2 = jewelOf(obj2)) j2->Destroying();
 }
 
+// The next swap of a continued game, once both its jewels rest; one that no
+// longer stands on the board goes back as any swap without a match does.
+void Touch::replayStep() {
+  if (swapsToReplay.empty() || isMove) return;
+  const auto [x1, y1, x2, y2] = swapsToReplay.front();
+  Jewel* a = Jewel::inSlot(x1, y1);
+  Jewel* b = Jewel::inSlot(x2, y2);
+  if (a == nullptr || b == nullptr) {
+    swapsToReplay.pop_front();
+    return;
+  }
+  if (!atRest(a) || !atRest(b)) return;
+  swapsToReplay.pop_front();
+  dropSelection();
+  WaitToBack(&a->gameObject(), &b->gameObject());
+}
+
 void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
   RemoveSelectEffect(obj1);
   supportTimeRp = kSearchAfterSwap;
   isMove = true;
   Jewel* j1 = jewelOf(obj1);
   Jewel* j2 = jewelOf(obj2);
+  if (j1 != nullptr && j2 != nullptr)
+    played_ = {ix(j1->PosMap.x), ix(j1->PosMap.y), ix(j2->PosMap.x), ix(j2->PosMap.y)};
   if (j1 != nullptr && j2 != nullptr && j1->type == kColourBomb && j2->type != kStar) {
+    swapsPlayed.push_back(played_);
     colourBombSwap(obj2, obj1, obj2);
   } else if (j1 != nullptr && j2 != nullptr && j2->type == kColourBomb && j1->type != kStar) {
+    swapsPlayed.push_back(played_);
     colourBombSwap(obj1, obj1, obj2);
   } else if (j1 != nullptr && j2 != nullptr) {
     const bool a = BackChecker(obj1, obj2);
     const bool b = BackChecker(obj2, obj1);
     if (a || b) {
+      swapsPlayed.push_back(played_);
       ListSwap(obj1, obj2);
       j1->JewelProcessing();
       j2->JewelProcessing();
