@@ -122,6 +122,10 @@ const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady
 
 int runGame(const RunOptions& opts, const GameHooks& hooks) {
   const std::string dataDir = opts.dataDir.empty() ? Prefs::defaultDataDir() : opts.dataDir;
+  if (std::string why; !Prefs::claim(dataDir, why)) {
+    std::fprintf(stderr, "gemfall: %s; close it first (this copy does not start)\n", why.c_str());
+    return 1;
+  }
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #ifndef GEMFALL_WEB
 #include <pwd.h>
+#include <sys/file.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +170,35 @@ void open(const std::string& dataDir) {
 void close() {
   store().dir.clear();
   store().values.clear();
+}
+
+bool claim(const std::string& dataDir, std::string& why) {
+#ifdef GEMFALL_WEB
+  (void)dataDir;
+  (void)why;
+  return true;  // the page has one game; its data directory is its own
+#else
+  static int held = -1;  // the lock file of the directory claimed, open for the run
+  static std::string heldDir;
+  if (held >= 0 && heldDir == dataDir) return true;
+  if (!Files::createDirectories(dataDir, why)) return false;
+  const std::string path = dataDir + "/gemfall.lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "cannot open " + path + ": " + errnoText();
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    why = errno == EWOULDBLOCK ? "another copy of the game is using " + dataDir
+                               : "cannot lock " + path + ": " + errnoText();
+    ::close(fd);
+    return false;
+  }
+  if (held >= 0) ::close(held);
+  held = fd;
+  heldDir = dataDir;
+  return true;
+#endif
 }
 
 const std::string& dataDir() { return store().dir; }

@@ -16,6 +16,12 @@ namespace gf::Prefs {
 // in memory only.
 void open(const std::string& dataDir);
 void close();
+
+// Makes this program the only one that uses `dataDir` (created when missing)
+// until it ends: two copies on one directory would each write their own
+// memory over the other's progress and saves. False (and why) when another
+// copy holds it already. The lock goes with the process, however it ends.
+bool claim(const std::string& dataDir, std::string& why);
 const std::string& dataDir();
 std::string filePath();
 

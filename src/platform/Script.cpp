@@ -285,6 +285,10 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
     err << "script: " << ex.what() << '\n';
     return 2;
   }
+  if (std::string why; !Prefs::claim(dataDir, why)) {
+    err << "script: " << why << "; close it first\n";
+    return 1;
+  }
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
   Log::setServicesOnStderr(false);
