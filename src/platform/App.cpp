@@ -122,8 +122,9 @@ const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady
 
 int runGame(const RunOptions& opts, const GameHooks& hooks) {
   const std::string dataDir = opts.dataDir.empty() ? Prefs::defaultDataDir() : opts.dataDir;
-  if (std::string why; !Prefs::claim(dataDir, why)) {
-    std::fprintf(stderr, "gemfall: %s; close it first (this copy does not start)\n", why.c_str());
+  const Prefs::DataDirLock lock(dataDir);
+  if (!lock.held()) {
+    std::fprintf(stderr, "gemfall: %s; close it first (this copy does not start)\n", lock.why().c_str());
     return 1;
   }
   Prefs::open(dataDir);

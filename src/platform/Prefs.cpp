@@ -172,32 +172,31 @@ void close() {
   store().values.clear();
 }
 
-bool claim(const std::string& dataDir, std::string& why) {
+DataDirLock::DataDirLock(const std::string& dataDir) {
 #ifdef GEMFALL_WEB
   (void)dataDir;
-  (void)why;
-  return true;  // the page has one game; its data directory is its own
+  (void)fd_;
+  held_ = true;  // the page runs one game; its data directory is its own
 #else
-  static int held = -1;  // the lock file of the directory claimed, open for the run
-  static std::string heldDir;
-  if (held >= 0 && heldDir == dataDir) return true;
-  if (!Files::createDirectories(dataDir, why)) return false;
+  if (!Files::createDirectories(dataDir, why_)) return;
   const std::string path = dataDir + "/gemfall.lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = "cannot open " + path + ": " + errnoText();
-    return false;
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    why_ = "cannot open " + path + ": " + errnoText();
+    return;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    why = errno == EWOULDBLOCK ? "another copy of the game is using " + dataDir
-                               : "cannot lock " + path + ": " + errnoText();
-    ::close(fd);
-    return false;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    held_ = true;
+    return;
   }
-  if (held >= 0) ::close(held);
-  held = fd;
-  heldDir = dataDir;
-  return true;
+  why_ = errno == EWOULDBLOCK ? "another copy of the game is using " + dataDir
+                              : "cannot lock " + path + ": " + errnoText();
+#endif
+}
+
+DataDirLock::~DataDirLock() {
+#ifndef GEMFALL_WEB
+  if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
 #endif
 }
 

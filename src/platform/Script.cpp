@@ -285,8 +285,9 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
     err << "script: " << ex.what() << '\n';
     return 2;
   }
-  if (std::string why; !Prefs::claim(dataDir, why)) {
-    err << "script: " << why << "; close it first\n";
+  const Prefs::DataDirLock lock(dataDir);
+  if (!lock.held()) {
+    err << "script: " << lock.why() << "; close it first\n";
     return 1;
   }
   Prefs::open(dataDir);
