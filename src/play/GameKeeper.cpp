@@ -92,10 +92,17 @@ void GameKeeper::endOfFrame() {
   // While the pause holds time nothing changes: the board taken as the pause
   // froze it stands.
   const bool frozen = frozenNow();
-  if (atRest() && !(frozen && restFrozen_)) {
-    rest_ = SavedGame::capture();
+  const bool rest = atRest();
+  if (rest && !(frozen && restFrozen_)) {
+    // A board that goes on resting changes only in its clock and counters:
+    // the whole board is taken as it comes to rest, the rest every frame.
+    if (!restedLastFrame_ || !rest_)
+      rest_ = SavedGame::capture();
+    else
+      rest_->takeCounters();
     since_.clear();
   }
+  restedLastFrame_ = rest;
   restFrozen_ = frozen;
   if (saveDue_) saveNow();
 }

@@ -57,7 +57,8 @@ class GameKeeper : public gf::Behaviour {
   std::vector<SavedGame::Move> since_;   // swaps played since it rested
   bool saveDue_ = false;
   bool endQueued_ = false;
-  bool restFrozen_ = false;  // the board at rest was taken since time froze
+  bool restFrozen_ = false;       // the board at rest was taken since time froze
+  bool restedLastFrame_ = false;  // the board was at rest at the end of the last frame
   bool wasPaused_ = false;
   bool wasFrozen_ = false;        // paused with the screen up and time standing
   bool downBeforePause_ = false;  // the board's own input lock as the pause opened

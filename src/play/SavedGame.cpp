@@ -392,16 +392,23 @@ SavedGame SavedGame::capture() {
       g.jewels[x][y] = j ? j->type : -1;
       g.powerups[x][y] = j ? j->PowerUp : 0;
     }
-  g.score = MapLoader::score;
-  g.time = MapLoader::time;
-  g.combo = EffectTimer::Combo;
-  g.scorebar = Menu::scorebar;
-  g.cellsLeft = MapLoader::CellNotEmpty;
-  g.starGoal = MapLoader::Starwin;
-  g.setCount = Effect::SetCount;
-  g.bonusLighting = Effect::bonusLighting;
-  g.random = gf::Engine::current().randomState();
+  g.takeCounters();
   return g;
+}
+
+void SavedGame::takeCounters() {
+  score = MapLoader::score;
+  time = MapLoader::time;
+  combo = EffectTimer::Combo;
+  scorebar = Menu::scorebar;
+  cellsLeft = MapLoader::CellNotEmpty;
+  starGoal = MapLoader::Starwin;
+  setCount = Effect::SetCount;
+  bonusLighting = Effect::bonusLighting;
+  // Written out only when it moved: the board rests most frames of a game.
+  const std::uint64_t draws = gf::Engine::current().randomDraws();
+  if (random.empty() || draws != randomDraws_) random = gf::Engine::current().randomState();
+  randomDraws_ = draws;
 }
 
 void SavedGame::applyToScene() const {

@@ -51,6 +51,9 @@ class SavedGame {
   static bool boardAtRest(bool busy);
   // The game of the running play scene.
   static SavedGame capture();
+  // Of the running play scene again, for a board that has rested since it was
+  // taken: what changes while nothing moves (clock, score, counters, generator).
+  void takeCounters();
   // After the play scene has started with the board of this save: puts back
   // what the board build does not (layers, score, clock, counters, generator).
   void applyToScene() const;
@@ -80,4 +83,7 @@ class SavedGame {
 
   // The digest of the level map the named level is played from now (0 when unreadable).
   static std::uint64_t digestOfMap(const std::string& name);
+
+ private:
+  std::uint64_t randomDraws_ = 0;  // the generator's draw count when `random` was taken
 };
