@@ -604,8 +604,7 @@ std::optional<SavedGame> SavedGame::load(int mode) {
   remove(mode);
   if (!pathOf(mode).empty() && gf::Files::exists(pathOf(mode))) stuck().insert(mode);
   // Dropped once, told once: the file goes with it.
-  gf::ServiceUi::notice("Game not continued",
-                        "The game you left could not be read back, so it cannot be continued.");
+  gf::ServiceUi::notice("Game not continued", "The game you left unfinished could not be continued.");
   return std::nullopt;
 }
 
