@@ -33,6 +33,7 @@ process.env.GEMFALL_WEB_SITE = site;
 await import("./wasi.test.mjs");
 await import("./page.test.mjs");
 await import("./results.test.mjs");
+await import("./saves.test.mjs");
 
 let server, browser;
 before(async () => {
