@@ -89,4 +89,17 @@ std::vector<int> takeVibrations() {
   return out;
 }
 
+namespace {
+std::function<void()>& leavingHandler() {
+  static std::function<void()> h;
+  return h;
+}
+}  // namespace
+
+void setLeavingHandler(std::function<void()> handler) { leavingHandler() = std::move(handler); }
+
+void leaving() {
+  if (leavingHandler()) leavingHandler()();
+}
+
 }  // namespace gf::Application

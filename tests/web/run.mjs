@@ -33,6 +33,8 @@ process.env.GEMFALL_WEB_SITE = site;
 await import("./wasi.test.mjs");
 await import("./page.test.mjs");
 await import("./screen.test.mjs");
+await import("./results.test.mjs");
+await import("./saves.test.mjs");
 
 let server, browser;
 before(async () => {
