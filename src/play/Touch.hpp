@@ -18,6 +18,11 @@ class Touch : public gf::Behaviour {
   static bool isPause;         // the pause screen is up
   static float supportTime;    // idle seconds before a held hint glows
   static float supportTimeRp;  // seconds until the next hint search
+  // No-move notices shown in level mode and the game seconds they held play
+  // stopped (notice and rebuild), since the caller last set them to 0: the
+  // autoplayer reports them per game.
+  static int noMoveNotices;
+  static double noMoveSeconds;
 
   gf::ObjRef Pointer;
   gf::ObjRef ObjPointer;
