@@ -268,8 +268,7 @@ void printGame(const SimResult& r, bool json) {
   const std::string level = r.game.level == 0 ? "classic" : std::to_string(r.game.level);
   std::printf(
       "level %-7s seed %-4llu %-6s score %-7lld stars %d time_left %6.1f moves %-4d notices %-3d (%.1fs) "
-      "frames %-6ld "
-      "wall %.3fs\n",
+      "frames %-6ld wall %.3fs\n",
       level.c_str(), static_cast<unsigned long long>(r.game.seed),
       r.won ? "won" : (r.capped ? "capped" : "lost"), static_cast<long long>(r.score), r.stars, r.timeLeft,
       r.moves, r.notices, r.noticeSeconds, r.frames, r.wallSeconds);
