@@ -4,7 +4,9 @@
 // one-shot effects are dropped. The music may come after the rest (a second
 // pack): a play asked for before it is in starts when it arrives. A browser
 // that cannot make sound at all (no output device) leaves the game silent,
-// with one line in the console that says so.
+// with one line in the console that says so. The AudioContext itself is made
+// at the player's first gesture: making one costs the page a long moment
+// (the audio thread starts), and before a gesture it could not play anyway.
 
 export class AudioOut {
   // files: Map of asset path -> bytes (Uint8Array) holding the sounds;
@@ -22,25 +24,35 @@ export class AudioOut {
     this.nextCh = 1;
     this.paused = false;
     this.unlocked = false;
-    const Ctx = globalThis.AudioContext || globalThis.webkitAudioContext;
+    this.Ctx = globalThis.AudioContext || globalThis.webkitAudioContext;
     this.ctx = null;
+    if (!this.Ctx) this.silent("this browser has no Web Audio");
+  }
+
+  // Makes the context (once); false when the browser cannot.
+  open() {
+    if (this.ctx) return true;
+    if (!this.Ctx || this.failed) return false;
     try {
-      this.ctx = Ctx ? new Ctx({ latencyHint: "interactive" }) : null;
+      this.ctx = new this.Ctx({ latencyHint: "interactive" });
     } catch (err) {
+      this.failed = true;
       this.silent(err);
+      return false;
     }
-    if (!Ctx) this.silent("this browser has no Web Audio");
-    if (!this.ctx) return;
     this.master = this.ctx.createGain();
     this.master.connect(this.ctx.destination);
     this.ctx.addEventListener("statechange", () => {
       if (this.ctx.state === "running") this.onRunning();
     });
-    if (this.ctx.state === "running") this.unlocked = true;
+    if (this.ctx.state === "running") this.onRunning();
+    if (this.wantPreload) this.preload();
+    return true;
   }
 
-  // Decodes every sound of the pack in the background.
+  // Decodes every sound of the pack in the background (once there is a context).
   preload() {
+    this.wantPreload = true;
     if (!this.ctx) return;
     for (const path of this.files.keys())
       if (/\.(wav|mp3|ogg)$/i.test(path)) this.decode(path);
@@ -83,7 +95,7 @@ export class AudioOut {
 
   // Called on the player's first gestures until the context runs.
   unlock() {
-    if (!this.ctx || this.ctx.state === "running" || this.paused) return;
+    if (this.paused || !this.open() || this.ctx.state === "running") return;
     this.resuming = true;
     this.ctx.resume().catch((err) => this.silent(err)).finally(() => { this.resuming = false; });
     // A context that neither runs nor refuses has no output to run on.
@@ -106,7 +118,7 @@ export class AudioOut {
   get running() { return !!this.ctx && this.ctx.state === "running"; }
 
   play(path, volume, loop) {
-    if (!this.ctx || !this.files.has(path)) return -1;
+    if (!this.Ctx || this.failed || !this.files.has(path)) return -1;
     // An effect asked for by the very tap that unlocks sound still plays.
     if (!this.unlocked && !loop && !this.resuming) return -1;
     const ch = this.nextCh++;

@@ -33,6 +33,7 @@ process.env.GEMFALL_WEB_SITE = site;
 await import("./wasi.test.mjs");
 await import("./page.test.mjs");
 const { restamp } = await import("./firstvisit.test.mjs");
+await import("./sound.test.mjs");
 
 let server, browser;
 before(async () => {

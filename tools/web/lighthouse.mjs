@@ -76,7 +76,9 @@ async function firstVisit(url) {
     await cdp.send("Network.setCacheDisabled", { cacheDisabled: false });
     const requests = new Map(); // id -> { url, start }
     const done = [];
-    cdp.on("Network.requestWillBeSent", (e) => requests.set(e.requestId, { url: e.request.url, at: e.timestamp }));
+    cdp.on("Network.requestWillBeSent", (e) => {
+      if (/^https?:/.test(e.request.url)) requests.set(e.requestId, { url: e.request.url, at: e.timestamp });
+    });
     cdp.on("Network.loadingFinished", (e) => {
       const r = requests.get(e.requestId);
       if (r) done.push({ url: r.url, bytes: e.encodedDataLength, at: e.timestamp });
