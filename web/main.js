@@ -163,6 +163,9 @@ async function loadFonts(regular, bold) {
   }
 }
 
+// Resolves in a later task (the browser may paint and handle input between).
+const nextTask = () => new Promise((r) => setTimeout(r, 0));
+
 // URL query parameters the game takes at start: numbers stay numbers.
 function startArgs() {
   const args = {};
@@ -295,6 +298,9 @@ async function run() {
   let rc;
   try {
     exports._initialize();
+    // Each long step of the start in a task of its own: the page stays
+    // responsive between them.
+    await nextTask();
     rc = callString(exports.gf_start, JSON.stringify(startArgs()));
     wasi.flush();
   } catch (err) {
@@ -303,6 +309,7 @@ async function run() {
   }
   if (rc !== 0) return fail("Gemfall could not start", `the game reported ${rc}; the browser console says why`);
   mark("startedMs");
+  await nextTask();
   resize();
   window.addEventListener("resize", resize);
   new ResizeObserver(resize).observe(canvas);
