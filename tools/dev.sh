@@ -85,7 +85,7 @@ build_web() {
 # The browser tests' npm packages (puppeteer-core; lighthouse for measuring), pinned by the lockfile;
 # the browser is Debian's chromium, never a download.
 npm_deps() {
-  [ -d node_modules/puppeteer-core ] && [ -d node_modules/lighthouse ] && return
+  [ -d node_modules/puppeteer-core ] && return
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 }
 
