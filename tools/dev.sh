@@ -25,10 +25,13 @@ web_packages=(clang-16 lld-16 libc++-16-dev-wasm32 libc++abi-16-dev-wasm32 libcl
 # the last two on a virtual X display, WebKit's sound through GStreamer.
 browser_packages=(chromium firefox-esr webkit2gtk-driver xvfb xauth
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
+# The engine's tests run against clang's libc++ too (the browser's C++ library).
+test_packages=(libc++-16-dev libc++abi-16-dev)
 case "${1:-play}" in
   test) packages+=("${web_packages[@]}" "${browser_packages[@]}") ;;
   web) packages+=("${web_packages[@]}") ;;
 esac
+[ "${1:-play}" = test ] && packages+=("${test_packages[@]}")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -82,6 +85,19 @@ build_web() {
   python3 tools/web/assemble.py --wasm build-web/gemfall.wasm --sounds build/assets --out "$site"
 }
 
+# The engine and its tests built with clang and libc++, the C++ library of the
+# browser build, so faults that only that library shows (a function moved onto
+# itself is emptied there) fail on the desktop too.
+engine_tests_libcxx() {
+  local src
+  src=$(pugixml_source)
+  CC=clang-16 CXX=clang++-16 CXXFLAGS="-stdlib=libc++" LDFLAGS="-stdlib=libc++" \
+    cmake -S . -B build-libcxx -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEMFALL_ENGINE_ONLY=ON \
+    -DPUGIXML_SOURCE_DIR="$src" -DGEMFALL_WERROR=$werror >/dev/null
+  cmake --build build-libcxx -j"$(nproc)"
+  ctest --test-dir build-libcxx -j"$(nproc)" --output-on-failure
+}
+
 # The browser tests' npm packages (puppeteer-core; lighthouse for measuring), pinned by the lockfile;
 # the browser is Debian's chromium, never a download.
 npm_deps() {
@@ -103,6 +119,7 @@ case "${1:-play}" in
   test)
     python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
+    engine_tests_libcxx
     # The browser bundle, and the game played in headless chromium.
     build_web build-web/site
     npm_deps

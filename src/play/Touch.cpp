@@ -65,6 +65,19 @@ bool atRest(const Jewel* j) {
   const gf::Vec3& p = j->gameObject().transform.localPosition;
   return p.x == j->PosMap.x && p.y == j->PosMap.y;
 }
+// A jewel under a lock or ice is held by it: it never falls and never joins a
+// line, and it is not swapped either, so an obstacle always covers the jewel
+// it came with and the move finder, which counts no move with such a jewel,
+// tells the truth. Swapping one out of its lock would leave the lock over a
+// stranger and let the player play past the obstacle.
+bool pinned(const Jewel& j) {
+  const int x = ix(j.PosMap.x), y = ix(j.PosMap.y);
+  return onBoard(x, y) && CellScript::map[x][y] > 9;
+}
+// A colour bomb swapped with anything but the star piece sweeps the board.
+bool firesAsColourBomb(const Jewel& bomb, const Jewel& other) {
+  return bomb.type == kColourBomb && other.type != kStar;
+}
 // Takes out one position equal to p, if the list holds one.
 void removeOne(std::vector<gf::Vec2>& list, gf::Vec2 p) {
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -254,27 +267,36 @@ void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
   isMove = true;
   Jewel* j1 = jewelOf(obj1);
   Jewel* j2 = jewelOf(obj2);
-  if (j1 != nullptr && j2 != nullptr && j1->type == kColourBomb && j2->type != kStar) {
-    colourBombSwap(obj2, obj1, obj2);
-  } else if (j1 != nullptr && j2 != nullptr && j2->type == kColourBomb && j1->type != kStar) {
-    colourBombSwap(obj1, obj1, obj2);
-  } else if (j1 != nullptr && j2 != nullptr) {
-    const bool a = BackChecker(obj1, obj2);
-    const bool b = BackChecker(obj2, obj1);
-    if (a || b) {
+  if (j1 != nullptr && j2 != nullptr) {
+    if (!swapStands(obj1, obj2)) {
+      j1->PlayMoveAnimation(j2->PosMap);
+      j2->PlayMoveAnimation(j1->PosMap);
+      Sound::unSwap();
+    } else if (firesAsColourBomb(*j1, *j2)) {
+      colourBombSwap(obj2, obj1, obj2);
+    } else if (firesAsColourBomb(*j2, *j1)) {
+      colourBombSwap(obj1, obj1, obj2);
+    } else {
       ListSwap(obj1, obj2);
       j1->JewelProcessing();
       j2->JewelProcessing();
       JewelSwap(obj1, obj2);
-    } else {
-      j1->PlayMoveAnimation(j2->PosMap);
-      j2->PlayMoveAnimation(j1->PosMap);
-      Sound::unSwap();
     }
   }
   ishold = false;
   JewelSelected = nullptr;
   JewelMatch = nullptr;
+}
+
+bool Touch::swapStands(gf::GameObject* obj1, gf::GameObject* obj2) {
+  const Jewel* j1 = jewelOf(obj1);
+  const Jewel* j2 = jewelOf(obj2);
+  if (j1 == nullptr || j2 == nullptr || pinned(*j1) || pinned(*j2)) return false;
+  if (firesAsColourBomb(*j1, *j2) || firesAsColourBomb(*j2, *j1)) return true;
+  // Both are asked, in this order, whatever the first answers.
+  const bool a = BackChecker(obj1, obj2);
+  const bool b = BackChecker(obj2, obj1);
+  return a || b;
 }
 
 // Would obj1, moved into obj2's cell, complete a line? The runs are measured

@@ -52,6 +52,11 @@ class Touch : public gf::Behaviour {
   bool DistanceCheck(gf::GameObject* obj1, gf::GameObject* obj2);
   void WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2);
   bool BackChecker(gf::GameObject* obj1, gf::GameObject* obj2);
+  // Whether a swap attempt of two neighbouring jewels stands: never with a
+  // jewel under a lock or ice; a colour bomb fires with anything but the star
+  // piece; any other pair when one of the two completes a line. The move
+  // finder offers only such swaps.
+  bool swapStands(gf::GameObject* obj1, gf::GameObject* obj2);
   static bool d_cheker(const std::vector<gf::Vec2>& list);
   void ListSwap(gf::GameObject* obj1, gf::GameObject* obj2);
   void JewelSwap(gf::GameObject* obj1, gf::GameObject* obj2);
