@@ -30,12 +30,15 @@ function fail(title, detail) {
 // A failure to fetch a file (the page says "could not load").
 class LoadError extends Error {}
 
-// The bytes that have arrived over all the files, shown on the bar.
+// The bytes that have arrived over all the files, shown on the bar. A file
+// that comes compressed has no size to count against (its Content-Length is
+// the compressed one): it counts as a share of the bar that fills when it is in.
 class Progress {
   constructor(names, shown = true) {
     this.shown = shown;
-    this.sizes = new Map();
+    this.sizes = new Map(); // name -> bytes, 0 when not known
     this.got = new Map(names.map((n) => [n, 0]));
+    this.done = new Set();
   }
   size(name, n) {
     this.sizes.set(name, n);
@@ -45,13 +48,20 @@ class Progress {
     this.got.set(name, this.got.get(name) + n);
     this.show();
   }
+  finish(name) {
+    this.done.add(name);
+    this.show();
+  }
   show() {
     if (!this.shown) return;
-    const total = [...this.sizes.values()].reduce((a, b) => a + b, 0);
+    const names = [...this.got.keys()];
+    const part = (n) => (this.done.has(n) ? 1 : this.sizes.get(n) > 0 ? Math.min(1, this.got.get(n) / this.sizes.get(n)) : 0);
     const have = [...this.got.values()].reduce((a, b) => a + b, 0);
-    const all = this.sizes.size === this.got.size && total > 0;
-    bar.style.width = `${Math.round((all ? Math.min(1, have / total) : 0) * 100)}%`;
-    status.textContent = all ? `Loading ${(have / 1048576).toFixed(1)} / ${(total / 1048576).toFixed(1)} MB` : "Loading…";
+    const known = names.every((n) => this.sizes.get(n) > 0);
+    const total = [...this.sizes.values()].reduce((a, b) => a + b, 0);
+    bar.style.width = `${Math.round((names.reduce((a, n) => a + part(n), 0) / names.length) * 100)}%`;
+    status.textContent = known ? `Loading ${(have / 1048576).toFixed(1)} / ${(total / 1048576).toFixed(1)} MB` :
+      have > 0 ? `Loading ${(have / 1048576).toFixed(1)} MB` : "Loading…";
   }
 }
 
@@ -67,10 +77,12 @@ async function request(name) {
 
 // Reads a response's body to the end, counting the bytes on the bar.
 async function readBody(name, res, progress) {
-  progress.size(name, Number(res.headers.get("Content-Length")) || 0);
+  const encoded = !!res.headers.get("Content-Encoding");
+  progress.size(name, encoded ? 0 : Number(res.headers.get("Content-Length")) || 0);
   if (!res.body) {
     const buf = new Uint8Array(await res.arrayBuffer());
     progress.add(name, buf.length);
+    progress.finish(name);
     return buf;
   }
   const reader = res.body.getReader();
@@ -88,6 +100,7 @@ async function readBody(name, res, progress) {
     n += step.value.length;
     progress.add(name, step.value.length);
   }
+  progress.finish(name);
   const out = new Uint8Array(n);
   let at = 0;
   for (const c of chunks) {
