@@ -127,6 +127,9 @@ gf::Task Editor::DestroyAllType(gf::ObjRef obj) {
       co_await gf::waitSeconds(0.3);
     }
   }
+  // A sweep that outlives the level (its hits landed the star piece) leaves
+  // the board locked and the clock stopped behind the result screen.
+  if (Menu::levelOver()) co_return;
   down = false;
   Menu::isRun = true;
 }

@@ -22,6 +22,8 @@ int Touch::BackCount = 0;
 bool Touch::isPause = false;
 float Touch::supportTime = 3.0f;
 float Touch::supportTimeRp = 1.5f;
+std::vector<std::array<int, 4>> Touch::swapsPlayed;
+std::deque<std::array<int, 4>> Touch::swapsToReplay;
 
 namespace {
 constexpr float kClickLock = 0.2f;  // input lock after a swap attempt
@@ -114,6 +116,7 @@ void Touch::inputStep() {
   // So does a paused one: the pause screen does not lock the board when it is
   // opened a second time in a scene, and nothing may change behind it.
   if (!Editor::down && !isMove && !isPause) {
+    replayStep();
     selectStep();
     secondJewelStep();
   }
@@ -261,6 +264,23 @@ void Touch::colourBombSwap(gf::GameObject* other, gf::GameObject* obj1, gf::Game
   if (Jewel* j2 = jewelOf(obj2)) j2->Destroying();
 }
 
+// The next swap of a continued game, once both its jewels rest; one that no
+// longer stands on the board goes back as any swap without a match does.
+void Touch::replayStep() {
+  if (swapsToReplay.empty() || isMove) return;
+  const auto [x1, y1, x2, y2] = swapsToReplay.front();
+  Jewel* a = Jewel::inSlot(x1, y1);
+  Jewel* b = Jewel::inSlot(x2, y2);
+  if (a == nullptr || b == nullptr) {
+    swapsToReplay.pop_front();
+    return;
+  }
+  if (!atRest(a) || !atRest(b)) return;
+  swapsToReplay.pop_front();
+  dropSelection();
+  WaitToBack(&a->gameObject(), &b->gameObject());
+}
+
 void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
   RemoveSelectEffect(obj1);
   supportTimeRp = kSearchAfterSwap;
@@ -268,7 +288,11 @@ void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
   Jewel* j1 = jewelOf(obj1);
   Jewel* j2 = jewelOf(obj2);
   if (j1 != nullptr && j2 != nullptr) {
-    if (!swapStands(obj1, obj2)) {
+    // A swap that stands is kept for the save until the board comes to rest.
+    const std::array<int, 4> played{ix(j1->PosMap.x), ix(j1->PosMap.y), ix(j2->PosMap.x), ix(j2->PosMap.y)};
+    const bool stands = swapStands(obj1, obj2);
+    if (stands) swapsPlayed.push_back(played);
+    if (!stands) {
       j1->PlayMoveAnimation(j2->PosMap);
       j2->PlayMoveAnimation(j1->PosMap);
       Sound::unSwap();
@@ -359,6 +383,11 @@ gf::Task Touch::waittodopause(int sprite, int sprite1) {
   setPauseSprite(sprite);
   co_await gf::waitSeconds(kPauseButtonPress);
   setPauseSprite(sprite1);
+  // The level ended while the button played: its result screen stays on top.
+  if (Menu::levelOver()) {
+    isPause = false;
+    co_return;
+  }
   if (PauseUI) PauseUI->setActive(true);
   gf::Time::setTimeScale(0);
 }

@@ -34,6 +34,8 @@ await import("./wasi.test.mjs");
 await import("./page.test.mjs");
 const { restamp } = await import("./firstvisit.test.mjs");
 await import("./sound.test.mjs");
+await import("./results.test.mjs");
+await import("./saves.test.mjs");
 
 let server, browser;
 before(async () => {
