@@ -25,7 +25,7 @@ void Sound::onDestroy() {
 }
 
 void Sound::play(const char* name, int index) {
-  calls().emplace_back(name);
+  if (gf::Audio::logKept()) calls().emplace_back(name);
   if (!isSound || sound == nullptr) return;
   if (index >= static_cast<int>(sound->aclip.size()) || !sound->aclip[index]) return;
   if (auto* src = sound->gameObject().getComponent<gf::AudioSource>())
