@@ -375,6 +375,7 @@ void Engine::startScene(const std::string& name) {
   }
   unloadScene();
   sceneName_ = name;
+  ++sceneLoads_;
   ++building_;
   it->second();
   --building_;
