@@ -427,8 +427,9 @@ bool Engine::step() {
   // locked, a level map without buttons, a pause screen in its other layout).
   runStarts();
   if (frameHook_) frameHook_();
-  // 10. render
-  if (backend_ != nullptr) backend_->render(*this);
+  // 10. render: nothing while nobody can see the window (minimised, hidden, a
+  // hidden tab); the game itself goes on, and the next frame shown is drawn.
+  if (backend_ != nullptr && input_.shown) backend_->render(*this);
   if (inputOverride_) input_.clearEdges();
   return !quit_;
 }

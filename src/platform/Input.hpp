@@ -17,6 +17,10 @@
 //   setAppActive(on)   false when the window loses focus, is hidden or
 //       minimised, the tab is hidden or the app goes to the background; true
 //       when it is back (only changes count).
+//   setShown(on)   false while nobody can see the game: the window is hidden
+//       or minimised, the tab is hidden, the app is in the background; true
+//       when it can be seen again (a window that only lost focus is shown).
+//       Nothing is drawn while it is false.
 //   quitRequested = true   the player closed the window (pollEvents returns false).
 #pragma once
 
@@ -52,6 +56,7 @@ struct InputState {
   bool focusLost = false;      // appActive went false this frame
   bool focusGained = false;    // appActive went true this frame
   bool quitRequested = false;  // the player closed the window this frame
+  bool shown = true;           // the window (or tab) can be seen: frames are drawn
 
   // Clears the one-frame edges, keeping position, held state and the events
   // still waiting for a frame of their own.
@@ -67,6 +72,7 @@ struct InputState {
   void keyDown(Key k);
   void keyUp(Key k) { keyHeld[index(k)] = false; }
   void setAppActive(bool on);
+  void setShown(bool on) { shown = on; }
 
   // The pointer as it stands for the frame about to run, written whole by what
   // drives the engine without a backend (scripts, the autoplayer, tests).
