@@ -323,6 +323,27 @@ TEST(SoundLogs, AGameThatIsPlayedKeepsNoLogOfItsSounds) {
   }
 }
 
+// Every button of the home screen, the sign-in strip's among them, is at
+// least 44 CSS px tall to the touch on a phone (390 x 844 CSS px, where the
+// 480 x 854 screen is drawn at 0.8125 CSS px a point).
+TEST(HomeMenu, EveryButtonIsBigEnoughToTouchOnAPhone) {
+  Home home;
+  constexpr float kCssPerPoint = 390.0f / 480.0f;
+  for (const char* name :
+       {"Connect", "leaderboard", "music", "sound", "Facebook", "rate", "Arcade", "classic"}) {
+    SCOPED_TRACE(name);
+    gf::GameObject* o = home.find(name);
+    ASSERT_NE(o, nullptr);
+    const gf::Affine m = o->worldMatrix();
+    const float scaleY = std::sqrt(m.c * m.c + m.d * m.d);
+    float units = 0;
+    if (const auto* box = o->getComponent<gf::BoxCollider2D>()) units = box->size.y * scaleY;
+    if (const auto* circle = o->getComponent<gf::CircleCollider2D>()) units = 2 * circle->radius * scaleY;
+    const float css = units * gf::Camera::main().pixelsPerUnit() * kCssPerPoint;
+    EXPECT_GE(css, 44.0f);
+  }
+}
+
 TEST(ScreenFit, NarrowsTallerScreensAndWidensWiderOnes) {
   struct Case {
     int w, h;

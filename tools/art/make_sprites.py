@@ -829,6 +829,18 @@ def label_plate(svg, cx, cy, w, h, caption):
     svg.path(rrect_d(cx - w / 2, cy - h / 2, w, h, h / 2), stroke="#3b1d6e", sw=2.5, opacity=0.45)
 
 
+def plain_shapes():
+    """A white square that fills its picture to the edge and a white disc: the service panels build
+    their rounded frames and buttons from them at any size, so corners keep their shape and edges stay
+    sharp however far a panel is stretched."""
+    svg = Svg(100, 100)
+    svg.rect(0, 0, 100, 100, fill="#ffffff")
+    save("ui/fill", svg)
+    svg = Svg(100, 100)
+    svg.circle(50, 50, 50, fill="#ffffff")
+    save("ui/disc", svg)
+
+
 def panels():
     # Layout in panel units (y up from the panel's centre) is listed in docs/art.md.
     svg = Svg(580, 780)
@@ -967,9 +979,11 @@ def world_scene(svg, world, x, y, w, h):
         for i in range(int(w / 9)):
             svg.circle(x + rnd.uniform(0.01, 0.99) * w, y + rnd.uniform(0.01, 0.6) * h, rnd.uniform(0.6, 1.8) * w / 674 * 1.6,
                        fill="#ffffff", opacity=rnd.uniform(0.4, 0.95))
-        mx, my = x + w * 0.78, y + h * 0.1
-        svg.circle(mx, my, w * 0.08, fill="#fff6dc")
-        svg.circle(mx + w * 0.035, my - w * 0.02, w * 0.07, fill="#0e1a4a")
+        # The crescent stands in the gap between the play screen's LEVEL and
+        # SCORE, clear of every label and digit, and above the level map's title.
+        mx, my = x + w * 0.292, y + h * 0.027
+        svg.circle(mx, my, w * 0.04, fill="#fff6dc")
+        svg.circle(mx + w * 0.018, my - w * 0.01, w * 0.035, fill="#0e1a4a")
         for col, by, amp, snow in (("#7fa6e0", 0.72, 0.1, True), ("#4f78c4", 0.84, 0.07, True), ("#2b4f99", 0.93, 0.03, False)):
             peaks = []
             n = 5
@@ -1097,6 +1111,7 @@ def main():
     pill_buttons()
     stars_ui()
     level_buttons()
+    plain_shapes()
     panels()
     bars()
     banner_and_notice()
