@@ -106,11 +106,13 @@ gf::GameObject& roundedRect(const std::string& name, gf::GameObject& parent, flo
                             gf::Color tint, float z) {
   gf::GameObject& shape = node(name, &parent, {0, 0, z});
   r = std::min({r, w / 2, h / 2});
-  piece(shape, kFillLook, {0, 0}, w, h - 2 * r, tint);
-  piece(shape, kFillLook, {0, 0}, w - 2 * r, h, tint);
+  // The discs first: the bars drawn over them hide the soft rim of each disc
+  // inside the shape, so no seam shows.
   for (const float sx : {-1.0f, 1.0f})
     for (const float sy : {-1.0f, 1.0f})
       piece(shape, kDiscLook, {sx * (w / 2 - r), sy * (h / 2 - r)}, 2 * r, 2 * r, tint);
+  piece(shape, kFillLook, {0, 0}, w, h - 2 * r, tint);
+  piece(shape, kFillLook, {0, 0}, w - 2 * r, h, tint);
   return shape;
 }
 
