@@ -2,6 +2,7 @@
 // same input controller as taps, a whole level won with keys alone (and with a
 // controller's buttons), and the cursor's showing and hiding.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -21,7 +22,9 @@ namespace {
 using Json = gf::script::Json;
 
 std::vector<Json> runScript(const Json& script, const std::string& name) {
-  const std::string path = testing::TempDir() + "gemfall_keys_" + name + ".json";
+  // The process id keeps runs of the suite side by side apart.
+  const std::string path =
+      testing::TempDir() + "gemfall_keys_" + std::to_string(::getpid()) + "_" + name + ".json";
   std::ofstream(path) << script.dump();
   std::string out;
   FILE* p = popen((std::string(GEMFALL_BIN) + " script " + path + " 2>&1").c_str(), "r");

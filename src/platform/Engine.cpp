@@ -441,7 +441,10 @@ bool Engine::step() {
 
 // ---------------------------------------------------------------- random
 
-void Engine::seed(std::uint64_t s) { rng_.seed(s); }
+void Engine::seed(std::uint64_t s) {
+  rng_.seed(s);
+  ++randomDraws_;
+}
 
 std::string Engine::randomState() const {
   std::ostringstream out;
@@ -457,6 +460,7 @@ bool Engine::setRandomState(const std::string& state) {
   in >> std::ws;
   if (!in.eof()) return false;  // more than one state: not what was saved
   rng_ = r;
+  ++randomDraws_;
   return true;
 }
 
@@ -467,12 +471,14 @@ int Engine::randomRange(int min, int max) {
   const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
   const std::uint64_t limit =
       std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
+  ++randomDraws_;
   std::uint64_t x = rng_();
   while (x >= limit) x = rng_();
   return static_cast<int>(min + static_cast<std::int64_t>(x % range));
 }
 
 float Engine::randomRange(float min, float max) {
+  ++randomDraws_;
   const double u = static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
   return static_cast<float>(min + (max - min) * u);
 }
