@@ -1,13 +1,15 @@
 // gemfall: the game's entry point.
+#include <cstring>
+
 #include "platform/App.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/GameScripts.hpp"
 #include "sim/Sim.hpp"
-
-#include <cstring>
 
 int main(int argc, char** argv) {
   gf::GameHooks hooks;
   hooks.registerScenes = registerGameScenes;
+  hooks.registerScripts = registerGameScripts;
   hooks.subcommand = [](int ac, char** av) { return std::strcmp(av[0], "sim") == 0 ? simMain(ac, av) : -1; };
   return gf::runMain(argc, argv, hooks);
 }

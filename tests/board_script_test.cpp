@@ -16,6 +16,7 @@
 #include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
 #include "scenes/GameScenes.hpp"
+#include "scenes/GameScripts.hpp"
 #include "support/ScriptBinary.hpp"
 
 namespace {
@@ -118,6 +119,35 @@ TEST(BoardScript, BadBoardsAreRefused) {
   }
 }
 
+// A script is read and checked whole before its first step: a bad step
+// anywhere, the runner's own or one of the game's, stops it before anything
+// is printed or drawn.
+TEST(BoardScript, ABadStepAnywhereStopsTheScriptBeforeItsFirstStep) {
+  const char* cases[] = {
+      R"({"frames": -1})",
+      R"({"swap": [[0, 0], [7, 0]]})",  // off the board
+      R"({"destroy": [0]})",
+      R"({"hintmoves": -1})",
+      R"({"force": "lose"})",
+      R"({"services_fail": "games.signIn"})",
+      R"({"panel": 3})",
+      R"({"service": "Nobody.Nothing"})",
+  };
+  for (const char* bad : cases) {
+    SCOPED_TRACE(bad);
+    const std::string shot = testing::TempDir() + "bad_step_" + std::to_string(::getpid()) + ".png";
+    std::filesystem::remove(shot);
+    const Json step = Json::parse(bad);
+    const ScriptRun r = runScript(
+        {{"start", {{"scene", "HomeScene"}}},
+         {"steps", Json::array({{{"dump", "scene"}}, {{"screenshot", shot}}, {{"frames", 2}}, step})}});
+    EXPECT_EQ(r.code, 2) << r.text;
+    EXPECT_TRUE(r.dumps.empty()) << r.text;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(r.text.rfind("script: step 3 " + step.dump() + ": ", 0), 0u) << r.text;
+  }
+}
+
 // The start runs in this process here, so the record it handed over can be looked at.
 TEST(BoardScript, PlayStartsHandOverTheRecord) {
   const auto dir = std::filesystem::temp_directory_path() / ("gemfall-classic-" + std::to_string(::getpid()));
@@ -126,6 +156,7 @@ TEST(BoardScript, PlayStartsHandOverTheRecord) {
   gf::Prefs::close();
   gf::GameHooks hooks;
   hooks.registerScenes = registerGameScenes;
+  hooks.registerScripts = registerGameScripts;
   std::ostringstream out, err;
   MapLoader::score = 99;
   const Json classic = {{"data_dir", dir.string()},

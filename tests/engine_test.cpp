@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/AudioDevices.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Input.hpp"
 #include "platform/Physics.hpp"
 
 namespace {
@@ -370,6 +373,48 @@ TEST(Random, SameSeedSameSequenceAndRangeIsHalfOpen) {
   }
   for (int c : counts) EXPECT_GT(c, 90) << "every value turns up";
   EXPECT_EQ(e.randomRange(3, 3), 3) << "an empty range gives its minimum";
+}
+
+// A window that reports, frame by frame, whether it can be seen and whether
+// it has focus, the way the window and the page feed their events, and counts
+// the frames it was asked to draw.
+class WindowStandIn final : public gf::Backend {
+ public:
+  struct Frame {
+    bool active, shown;
+  };
+  std::vector<Frame> script;
+  std::vector<int> drawn;  // the frames drawn, by index in the script
+  int frame = 0;
+  std::unique_ptr<gf::AudioDevice> sound = gf::makeRecorderDevice();
+
+  bool pollEvents(gf::InputState& in) override {
+    const Frame& f = script[static_cast<std::size_t>(frame)];
+    in.setAppActive(f.active);
+    in.setShown(f.shown);
+    return true;
+  }
+  double frameTime() override { return 1.0 / 60.0; }
+  bool fixedStep() const override { return false; }
+  void render(Engine&) override { drawn.push_back(frame); }
+  bool screenshot(const std::string&) override { return false; }
+  gf::AudioDevice& audio() override { return *sound; }
+  void openUrl(const std::string&) override {}
+};
+
+// Nobody sees a minimised window or a hidden tab: nothing is drawn, while
+// the game itself goes on. A window that only lost focus is still seen and
+// still drawn (the pause screen it opens must show).
+TEST(Frame, NothingIsDrawnWhileTheWindowCannotBeSeen) {
+  WindowStandIn window;
+  window.script = {{true, true},   {false, true}, {false, false}, {false, false},
+                   {false, false}, {false, true}, {true, true}};
+  Engine engine(&window, 1);
+  engine.registerScene("Empty", [] {});
+  engine.startScene("Empty");
+  for (window.frame = 0; window.frame < static_cast<int>(window.script.size()); ++window.frame) engine.step();
+  EXPECT_EQ(window.drawn, (std::vector<int>{0, 1, 5, 6}));
+  EXPECT_EQ(engine.time().frame, window.script.size()) << "the game goes on unseen";
 }
 
 }  // namespace

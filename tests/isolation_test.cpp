@@ -4,11 +4,15 @@
 // process too (ctest still runs one process per test).
 #include <gtest/gtest.h>
 
+#include "platform/Audio.hpp"
 #include "support/GlobalState.hpp"
 
 namespace {
 
 class RestoreAfterEachTest : public ::testing::EmptyTestEventListener {
+  // Tests look at what played: the audio log is kept for each of them (the
+  // game that is played keeps none).
+  void OnTestStart(const ::testing::TestInfo&) override { gf::Audio::keepLog(true); }
   void OnTestEnd(const ::testing::TestInfo&) override { testsupport::restoreFreshProcessState(); }
 };
 

@@ -21,6 +21,7 @@
 #include "progress/brScale.hpp"
 #include "progress/button.hpp"
 #include "progress/tweens.hpp"
+#include "sim/Sim.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
@@ -263,6 +264,84 @@ TEST(MusicPlayer, ReenteringTheHomeMenuKeepsTheFirstPlayer) {
   for (gf::GameObject* o : rig.engine.objects())
     if (o->getComponent<Music>()) ++players;
   EXPECT_EQ(players, 1);
+}
+
+// Switched off, the music is stopped, not left looping at volume 0; switched
+// on again it plays the same clip, and a home menu that starts while it is
+// on leaves it playing.
+TEST(MusicPlayer, SwitchedOffTheMusicStopsAndOnItPlaysAgain) {
+  {
+    Home home;
+    ASSERT_TRUE(Music::music);
+    auto* src = Music::music->gameObject().getComponent<gf::AudioSource>();
+    ASSERT_TRUE(src && src->clip);
+    const std::string clip = src->clip->name;
+    EXPECT_TRUE(src->isPlaying());
+    gf::Audio::clearLog();
+    home.tap("music");
+    EXPECT_EQ(gf::Prefs::getString("music"), "OFF");
+    EXPECT_FALSE(src->isPlaying());
+    home.tap("music");
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(src->clip->name, clip);
+    EXPECT_EQ(plays(clip), 1);
+    home.start("HomeScene");
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(plays(clip), 1) << "a home menu that starts does not start the music again";
+  }
+  // Stored as off, the music is not playing once the menu is up.
+  MenuRig rig;
+  gf::Prefs::setString("music", "OFF");
+  rig.start("HomeScene");
+  ASSERT_TRUE(Music::music);
+  EXPECT_FALSE(Music::music->gameObject().getComponent<gf::AudioSource>()->isPlaying());
+}
+
+// The game as it is played keeps no log of its sounds: a home menu and a
+// classic game of two minutes leave both logs empty. Kept (as a script or a
+// test asks), the same plays are there.
+TEST(SoundLogs, AGameThatIsPlayedKeepsNoLogOfItsSounds) {
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept" : "not kept");
+    gf::Audio::keepLog(kept);
+    Sound::takeCalls();
+    {
+      Home home;  // the music starts
+      home.tap("sound");
+      home.tap("sound");
+    }
+    SimOptions opts;
+    opts.classicCapSeconds = 120;
+    const SimResult r = playGame({0, 1}, opts);
+    ASSERT_GT(r.moves, 0);
+    const auto calls = Sound::takeCalls();
+    EXPECT_EQ(gf::Audio::log().empty(), !kept) << gf::Audio::log().size();
+    EXPECT_EQ(calls.empty(), !kept) << calls.size();
+    if (kept) {
+      EXPECT_GT(calls.size(), 10u) << "the classic game's effects";
+    }
+  }
+}
+
+// Every button of the home screen, the sign-in strip's among them, is at
+// least 44 CSS px tall to the touch on a phone (390 x 844 CSS px, where the
+// 480 x 854 screen is drawn at 0.8125 CSS px a point).
+TEST(HomeMenu, EveryButtonIsBigEnoughToTouchOnAPhone) {
+  Home home;
+  constexpr float kCssPerPoint = 390.0f / 480.0f;
+  for (const char* name :
+       {"Connect", "leaderboard", "music", "sound", "Facebook", "rate", "Arcade", "classic"}) {
+    SCOPED_TRACE(name);
+    gf::GameObject* o = home.find(name);
+    ASSERT_NE(o, nullptr);
+    const gf::Affine m = o->worldMatrix();
+    const float scaleY = std::sqrt(m.c * m.c + m.d * m.d);
+    float units = 0;
+    if (const auto* box = o->getComponent<gf::BoxCollider2D>()) units = box->size.y * scaleY;
+    if (const auto* circle = o->getComponent<gf::CircleCollider2D>()) units = 2 * circle->radius * scaleY;
+    const float css = units * gf::Camera::main().pixelsPerUnit() * kCssPerPoint;
+    EXPECT_GE(css, 44.0f);
+  }
 }
 
 TEST(ScreenFit, NarrowsTallerScreensAndWidensWiderOnes) {

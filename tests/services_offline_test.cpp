@@ -1,9 +1,9 @@
 // The stand-in services never claim what did not happen: the game-services
 // account is a local profile of this device and says so, a rank comes from the
-// local leaderboard, sharing and game requests that cannot happen offline say
-// so, links open only pages of the game that are configured, and a classic
-// game that runs out of moves reaches the leaderboard. Played through the
-// real home and play scenes.
+// local leaderboard, sharing that cannot happen offline says so, posts and
+// game requests say there is no social network to reach, links open only
+// pages of the game that are configured, and a classic game that runs out of
+// moves reaches the leaderboard. Played through the real home and play scenes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -181,9 +181,9 @@ TEST(ServicesOffline, APostToTheSocialNetworkIsNotMadeUp) {
   auto& fb = gf::Engine::current().createObject("FacebookIntegration").addComponent<DS_IntegrationFacebook>();
   rig.seconds(0.3);
   fb.DS_FacebookShare();
-  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
+  ASSERT_TRUE(rig.press("No social network", "Okay"));
   rig.seconds(0.3);
-  EXPECT_TRUE(rig.logged("ShareLink Error: posting is not available offline"));
+  EXPECT_TRUE(rig.logged("ShareLink Error: there is no social network to post to"));
   EXPECT_FALSE(rig.logged("ShareLink success!"));
   EXPECT_FALSE(rig.loggedStartingWith("stand-in social network: shared"));
 }
@@ -192,12 +192,17 @@ TEST(ServicesOffline, TheHomeGameRequestIsNotReportedAsSent) {
   Home home;
   home.tap("Facebook");
   home.rig.frames(2);
-  const ui::PanelId notice = ui::findByTitle("Not available offline");
+  // The notice says what is true whether the device is online or not: there
+  // is no social network behind the stand-in to send to.
+  const ui::PanelId notice = ui::findByTitle("No social network");
   ASSERT_NE(notice, 0);
-  EXPECT_NE(ui::get(notice)->message.find("Game requests"), std::string::npos);
-  ASSERT_TRUE(home.rig.press("Not available offline", "Okay"));
+  const std::string& said = ui::get(notice)->message;
+  EXPECT_NE(said.find("Game requests"), std::string::npos) << said;
+  EXPECT_NE(said.find("no social network"), std::string::npos) << said;
+  EXPECT_EQ(said.find("offline"), std::string::npos) << said;
+  ASSERT_TRUE(home.rig.press("No social network", "Okay"));
   home.rig.seconds(0.3);
-  EXPECT_TRUE(home.rig.logged(R"({"error":"game requests are not available offline"})"));
+  EXPECT_TRUE(home.rig.logged(R"({"error":"there is no social network to send game requests to"})"));
   EXPECT_FALSE(home.rig.loggedStartingWith("stand-in social network: game request"));
 }
 

@@ -25,8 +25,8 @@ ScriptRun runScript(const Json& script) {
   hooks.firstScene = "HomeScene";
   hooks.registerScenes = [](gf::Engine& e) {
     e.registerScene("HomeScene", [] { placeServiceObjects("HomeScene"); });
-    registerServiceScript();
   };
+  hooks.registerScripts = registerServiceScript;
   std::ostringstream out, err;
   gf::Log::setQuiet(true);
   ScriptRun r;

@@ -91,19 +91,19 @@ TEST(ServicesSocial, OverlayStopsGameTimeUntilTheGameShowsAgain) {
   writeFriends(rig, R"({"data":[{"id":"11","name":"A"},{"id":"12","name":"B"}]})");
   auto& fb = ready(rig);
   fb.DS_FacebookGameRequest();
-  ASSERT_TRUE(rig.panelOpen("Not available offline"));
+  ASSERT_TRUE(rig.panelOpen("No social network"));
   EXPECT_EQ(gf::Time::timeScale(), 0.0f);
   const double before = gf::Time::time();
   rig.seconds(1);
   EXPECT_EQ(gf::Time::time(), before) << "no game time passes behind the overlay";
-  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
+  ASSERT_TRUE(rig.press("No social network", "Okay"));
   EXPECT_EQ(gf::Time::timeScale(), 1.0f);
   rig.seconds(0.3);
   // Offline the request reaches none of the local friends, and the answer says so.
-  EXPECT_TRUE(rig.logged(R"({"error":"game requests are not available offline"})"));
+  EXPECT_TRUE(rig.logged(R"({"error":"there is no social network to send game requests to"})"));
   EXPECT_TRUE(
       rig.logged("stand-in social network: nothing sent, game request \"Game Best\" (\"Come play this great "
-                 "game!\", data \" Friend Smash Challenge!\"): not available offline"));
+                 "game!\", data \" Friend Smash Challenge!\"): no social network to send to"));
 }
 
 TEST(ServicesSocial, PausedGameStaysPausedAfterTheOverlay) {
@@ -111,10 +111,10 @@ TEST(ServicesSocial, PausedGameStaysPausedAfterTheOverlay) {
   auto& fb = ready(rig);
   gf::Time::setTimeScale(0);  // the pause screen is up
   fb.DS_FacebookShare();
-  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
+  ASSERT_TRUE(rig.press("No social network", "Okay"));
   EXPECT_EQ(gf::Time::timeScale(), 0.0f);
   rig.seconds(0.3);
-  EXPECT_TRUE(rig.logged("ShareLink Error: posting is not available offline"));
+  EXPECT_TRUE(rig.logged("ShareLink Error: there is no social network to post to"));
 }
 
 // ---------------------------------------------------------------- login and secrets
@@ -174,19 +174,19 @@ TEST(ServicesSocial, ShareLinkPostsNothingOfflineAndSaysSo) {
   ServicesRig rig;
   auto& fb = ready(rig);
   fb.DS_FacebookShare();
-  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
+  ASSERT_TRUE(rig.press("No social network", "Okay"));
   rig.seconds(0.3);
-  EXPECT_TRUE(
-      rig.logged("stand-in social network: nothing posted, link https://www.facebook.com/gemfallgame "
-                 "(\"Check it out!\", \"Game Free!\", picture "
-                 "https://www.facebook.com/gemfallgame/photos/gemfall-cover.png): not available offline"));
-  EXPECT_EQ(rig.count("ShareLink Error: posting is not available offline"), 1);
+  EXPECT_TRUE(rig.logged(
+      "stand-in social network: nothing posted, link https://www.facebook.com/gemfallgame "
+      "(\"Check it out!\", \"Game Free!\", picture "
+      "https://www.facebook.com/gemfallgame/photos/gemfall-cover.png): no social network to post to"));
+  EXPECT_EQ(rig.count("ShareLink Error: there is no social network to post to"), 1);
   // Logged in or not, no post id is made up.
   logIn(rig, fb);
   fb.DS_FacebookShare();
-  ASSERT_TRUE(rig.press("Not available offline", "Okay"));
+  ASSERT_TRUE(rig.press("No social network", "Okay"));
   rig.seconds(0.3);
-  EXPECT_EQ(rig.count("ShareLink Error: posting is not available offline"), 2);
+  EXPECT_EQ(rig.count("ShareLink Error: there is no social network to post to"), 2);
   EXPECT_FALSE(rig.logged("ShareLink success!"));
   EXPECT_FALSE(rig.loggedStartingWith("local-1_"));
 }

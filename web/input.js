@@ -18,7 +18,7 @@ const PAD_BUTTONS = [[0, KEY.confirm], [1, KEY.back], [8, KEY.back],
   [12, KEY.up], [13, KEY.down], [14, KEY.left], [15, KEY.right]];
 const STICK_ON = 0.6, STICK_OFF = 0.4;
 
-// game: { pointer(kind, x, y), key(code, down), focus(active) }; onGesture is
+// game: { pointer(kind, x, y), key(code, down), focus(active, shown) }; onGesture is
 // called on each of the player's gestures (audio unlock).
 export class Input {
   constructor(canvas, game, onGesture) {
@@ -30,6 +30,7 @@ export class Input {
     this.padKeys = new Set();
     this.stick = { x: 0, y: 0 };
     this.focused = true;
+    this.shown = true;
     this.historyArmed = false;
     this.attach();
   }
@@ -99,20 +100,22 @@ export class Input {
       history.pushState({ gemfall: true }, "");
     });
 
-    const focus = (active) => {
-      if (active === this.focused) return;
+    // `shown`: the page can be seen (a window that only lost focus still is).
+    const focus = (active, shown = document.visibilityState === "visible") => {
+      if (active === this.focused && shown === this.shown) return;
       this.focused = active;
+      this.shown = shown;
       if (!active && this.active !== null) {
         // A press must not stay held when its release happens elsewhere.
         this.active = null;
         this.game.pointer(3, ...this.last); // where it was: a cancel there hits nothing new
       }
-      this.game.focus(active);
+      this.game.focus(active, shown);
     };
     on(document, "visibilitychange", () => focus(document.visibilityState === "visible"));
     on(window, "blur", () => focus(false));
     on(window, "focus", () => focus(document.visibilityState === "visible"));
-    on(window, "pagehide", () => focus(false));
+    on(window, "pagehide", () => focus(false, false));
     on(window, "pageshow", () => focus(document.visibilityState === "visible"));
   }
 

@@ -346,9 +346,9 @@ async function run() {
   const input = new Input(canvas, {
     pointer: (k, x, y) => state === "running" && exports.gf_pointer(k, x, y),
     key: (c, d) => state === "running" && exports.gf_key(c, d),
-    focus: (a) => {
+    focus: (a, shown) => {
       if (state !== "running") return;
-      exports.gf_focus(a ? 1 : 0);
+      exports.gf_focus(a ? 1 : 0, shown ? 1 : 0);
       audio.pauseAll(!a);
       last = null; // no frame time spans the time away
     },

@@ -16,6 +16,9 @@ struct GameHooks {
   std::string firstScene = "Loading";
   // Registers every scene (and script extensions) with the engine.
   std::function<void(Engine&)> registerScenes;
+  // Registers the game's script starts, steps and dumps (before a script is
+  // read: its steps are checked against them).
+  std::function<void()> registerScripts;
   // Extra subcommands: returns an exit code, or -1 when the name is not one.
   std::function<int(int argc, char** argv)> subcommand;
 };

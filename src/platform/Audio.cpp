@@ -19,6 +19,7 @@ std::vector<Audio::PlayRecord>& playLog() {
   static std::vector<Audio::PlayRecord> records;
   return records;
 }
+bool logOn = false;
 
 class RecorderDevice final : public AudioDevice {
  public:
@@ -70,10 +71,11 @@ AudioClipRef resolveClip(const std::string& name) {
   return c;
 }
 
-// Records the play and starts it on the device; a clip without a file stays
-// silent but is still recorded, so the game behaves the same without sounds.
+// Records the play (while the log is kept) and starts it on the device; a
+// clip without a file stays silent but is still recorded, so the game behaves
+// the same without sounds.
 int startSound(const AudioClip& clip, float volume, bool loop) {
-  playLog().push_back({clip.name, volume, loop, currentFrame()});
+  if (logOn) playLog().push_back({clip.name, volume, loop, currentFrame()});
   if (clip.path.empty()) return -1;
   return device().play(clip, volume, loop);
 }
@@ -100,6 +102,11 @@ AudioClipRef clip(const std::string& name) {
 
 const std::vector<PlayRecord>& log() { return playLog(); }
 void clearLog() { playLog().clear(); }
+void keepLog(bool on) {
+  logOn = on;
+  if (!on) playLog().clear();
+}
+bool logKept() { return logOn; }
 
 }  // namespace Audio
 

@@ -26,9 +26,13 @@ struct PlayRecord {
   bool loop;
   std::uint64_t frame;
 };
-// Every play since the program started (or since clearLog), in order.
+// Every play while the log is kept (since the last clearLog), in order.
 const std::vector<PlayRecord>& log();
 void clearLog();
+// Plays are logged only while a script or a test asks: the game that is
+// played keeps nothing, however long it runs. Off at program start.
+void keepLog(bool on);
+bool logKept();
 }  // namespace Audio
 
 class AudioSource : public Component {

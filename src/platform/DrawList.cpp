@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 
 #include "Camera.hpp"
 #include "Engine.hpp"
@@ -156,7 +157,13 @@ void SceneDrawer::collect(Engine& engine) {
   });
 }
 
+std::size_t SceneDrawer::pictureCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(pictures_.begin(), pictures_.end(), [](const auto& kv) { return kv.second.id != 0; }));
+}
+
 const DrawList& SceneDrawer::build(Engine& engine, int outputW, int outputH) {
+  ++builds_;
   list_.outputW = outputW;
   list_.outputH = outputH;
   list_.box = ScreenFit::fit(outputW, outputH);
@@ -173,7 +180,39 @@ const DrawList& SceneDrawer::build(Engine& engine, int outputW, int outputH) {
     else
       addText(item);
   }
+  if (engine.sceneLoads() != scene_) {
+    scene_ = engine.sceneLoads();
+    releaseUnused(engine);
+  }
   return list_;
+}
+
+// The first frame of a scene: the pictures of the screens left behind (a
+// background of several megabytes each at a phone's density) and their texts
+// go back, so a long session holds what its current scene needs, not all it
+// has ever shown.
+void SceneDrawer::releaseUnused(Engine& engine) {
+  std::unordered_set<std::string> shown;
+  for (const GameObject* obj : engine.objects()) {
+    if (!(obj->componentFlags() & kDrawnComponent)) continue;
+    for (const auto& c : obj->components())
+      if (const auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s != nullptr && s->sprite)
+        shown.insert(s->sprite->path);
+  }
+  std::erase_if(pictures_, [&](auto& kv) {
+    if (shown.count(kv.first) != 0) return false;
+    if (kv.second.id) maker_.destroy(kv.second.id);
+    return true;
+  });
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->second.drawnIn == builds_) {
+      ++it;
+      continue;
+    }
+    maker_.destroy(it->second.id);
+    textLru_.erase(it->second.lru);
+    it = texts_.erase(it);
+  }
 }
 
 void SceneDrawer::addSprite(const Item& item) {
@@ -280,6 +319,7 @@ const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text
   TextKey key{text, px, bold, align};
   if (auto it = texts_.find(key); it != texts_.end()) {
     textLru_.splice(textLru_.begin(), textLru_, it->second.lru);
+    it->second.drawnIn = builds_;
     return &it->second;
   }
   int w = 0, h = 0;
@@ -292,7 +332,7 @@ const SceneDrawer::TextTexture* SceneDrawer::textTexture(const std::string& text
     textLru_.pop_back();
   }
   textLru_.push_front(key);
-  auto [it, inserted] = texts_.emplace(std::move(key), TextTexture{id, w, h, textLru_.begin()});
+  auto [it, inserted] = texts_.emplace(std::move(key), TextTexture{id, w, h, textLru_.begin(), builds_});
   return &it->second;
 }
 

@@ -83,7 +83,11 @@ class TextureMaker {
 
 // Builds draw lists and keeps the textures they use: pictures by file, made
 // again when the output's density moves far from the one they were made for;
-// texts in a small most-recently-used cache.
+// texts in a small most-recently-used cache. When a scene has been loaded, its
+// first frame lets go of what it no longer uses: pictures that no sprite of
+// any object now alive shows (hidden ones count: the pause screen's dimmer is
+// kept), and texts that the frame did not draw. What comes back later is made
+// again.
 class SceneDrawer {
  public:
   explicit SceneDrawer(TextureMaker& maker) : maker_(maker) {}
@@ -93,6 +97,9 @@ class SceneDrawer {
 
   const DrawList& build(Engine& engine, int outputW, int outputH);
   const DrawList& last() const { return list_; }
+  // Textures held now: pictures and texts.
+  std::size_t pictureCount() const;
+  std::size_t textCount() const { return texts_.size(); }
 
  private:
   struct Item {
@@ -123,6 +130,7 @@ class SceneDrawer {
     int id = 0;
     int w = 0, h = 0;
     std::list<TextKey>::iterator lru;
+    std::uint64_t drawnIn = 0;  // the last build that drew it
   };
 
   void collect(Engine& engine);
@@ -134,6 +142,7 @@ class SceneDrawer {
   const TextTexture* textTexture(const std::string& text, int px, bool bold, int align);
   IRect clipFor(const GameObject& obj) const;
   float outputPixelsPerUnit() const;
+  void releaseUnused(Engine& engine);
 
   TextureMaker& maker_;
   DrawList list_;
@@ -141,6 +150,8 @@ class SceneDrawer {
   std::unordered_map<std::string, Picture> pictures_;  // by picture file
   std::unordered_map<TextKey, TextTexture, TextKeyHash> texts_;
   std::list<TextKey> textLru_;  // most recently used first
+  std::uint64_t builds_ = 0;
+  std::uint64_t scene_ = 0;  // the engine's scene load the last build drew
 };
 
 }  // namespace gf

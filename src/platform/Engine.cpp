@@ -380,6 +380,7 @@ void Engine::startScene(const std::string& name) {
   }
   unloadScene();
   sceneName_ = name;
+  ++sceneLoads_;
   ++building_;
   it->second();
   --building_;
@@ -431,8 +432,9 @@ bool Engine::step() {
   // locked, a level map without buttons, a pause screen in its other layout).
   runStarts();
   if (frameHook_) frameHook_();
-  // 10. render
-  if (backend_ != nullptr) backend_->render(*this);
+  // 10. render: nothing while nobody can see the window (minimised, hidden, a
+  // hidden tab); the game itself goes on, and the next frame shown is drawn.
+  if (backend_ != nullptr && input_.shown) backend_->render(*this);
   if (inputOverride_) input_.clearEdges();
   return !quit_;
 }

@@ -128,6 +128,8 @@ class Engine {
   void loadScene(std::string name);
   void startScene(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
+  // Scenes loaded so far (a scene loaded again counts again).
+  std::uint64_t sceneLoads() const { return sceneLoads_; }
 
   // ---- frame
   // Runs one frame. Returns false once quit() was called.
@@ -191,6 +193,7 @@ class Engine {
   std::vector<DelayedRemoval> removals_;
   std::map<std::string, std::function<void()>> scenes_;
   std::string sceneName_;
+  std::uint64_t sceneLoads_ = 0;
   std::optional<std::string> pendingScene_;
   int building_ = 0;
   std::vector<ObjectId> pendingAwake_;  // objects created during the running build

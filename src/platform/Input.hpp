@@ -18,6 +18,10 @@
 //   setAppActive(on)   false when the window loses focus, is hidden or
 //       minimised, the tab is hidden or the app goes to the background; true
 //       when it is back (only changes count).
+//   setShown(on)   false while nobody can see the game: the window is hidden
+//       or minimised, the tab is hidden, the app is in the background; true
+//       when it can be seen again (a window that only lost focus is shown).
+//       Nothing is drawn while it is false.
 //   quitRequested = true   the player closed the window (pollEvents returns false).
 //   setScreen(w, h, safe)   the output's size in pixels and the strips along its
 //       edges that a notch, rounded corners or system bars may cover, each frame.
@@ -100,6 +104,7 @@ struct InputState {
     screenH = h > 0 ? h : 1;
     safeInsets = safe;
   }
+  bool shown = true;           // the window (or tab) can be seen: frames are drawn
 
   // Clears the one-frame edges, keeping position, held state and the events
   // still waiting for a frame of their own.
@@ -115,6 +120,7 @@ struct InputState {
   void keyDown(Key k);
   void keyUp(Key k) { keyHeld[index(k)] = false; }
   void setAppActive(bool on);
+  void setShown(bool on) { shown = on; }
 
   // The pointer as it stands for the frame about to run, written whole by what
   // drives the engine without a backend (scripts, the autoplayer, tests).

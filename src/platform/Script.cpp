@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "App.hpp"
+#include "Audio.hpp"
 #include "Backend.hpp"
 #include "Camera.hpp"
 #include "Dumps.hpp"
@@ -27,10 +28,6 @@ namespace gf::script {
 namespace {
 
 std::map<std::string, Handler>& starts() {
-  static std::map<std::string, Handler> m;
-  return m;
-}
-std::map<std::string, Handler>& steps() {
   static std::map<std::string, Handler> m;
   return m;
 }
@@ -97,47 +94,87 @@ void checkTarget(const Json& t) {
   if (!t.is_string()) throw Error("a target is an object name or [x, y]");
 }
 
-// Runs a step that checkStep has passed.
+void checkKey(const Json& v) {
+  if (!keyOfStep(v))
+    throw Error("key needs a key name: up, down, left, right, confirm, back (or Return, Space, W, ...)");
+}
+
+struct StepKind {
+  Check check;
+  Handler run;
+};
+
+// A pointer step: its target, then what the pointer does there.
+StepKind pointerStep(void (Runner::*act)(Vec2)) {
+  return {checkTarget, [act](Runner& r, const Json& v) { (r.*act)(r.target(v)); }};
+}
+
+// Every step a script can take, the runner's own and the game's: what its
+// value must look like, and what taking it does.
+std::map<std::string, StepKind>& steps() {
+  static std::map<std::string, StepKind> m = {
+      {"frames",
+       {[](const Json& v) { toFrames(v, "frames"); },
+        [](Runner& r, const Json& v) { r.frames(toFrames(v, "frames")); }}},
+      {"wait",
+       {[](const Json& v) { waitFrames(v); }, [](Runner& r, const Json& v) { r.frames(waitFrames(v)); }}},
+      {"tap", pointerStep(&Runner::tap)},
+      {"press", pointerStep(&Runner::press)},
+      {"move", pointerStep(&Runner::move)},
+      {"release", pointerStep(&Runner::release)},
+      {"quicktap", pointerStep(&Runner::quickTap)},
+      {"key", {checkKey, [](Runner& r, const Json& v) { r.key(*keyOfStep(v)); }}},
+      {"button",
+       {[](const Json& v) {
+          if (!v.is_string() || !keyForControllerButton(v.get<std::string>()))
+            throw Error("button needs a controller button: dpup, dpdown, dpleft, dpright, a, b, back");
+        },
+        [](Runner& r, const Json& v) { r.key(*keyForControllerButton(v.get<std::string>())); }}},
+      {"keys",
+       {[](const Json& v) {
+          if (!v.is_array()) throw Error("keys needs a list of key names");
+          for (const Json& k : v)
+            if (!keyOfStep(k)) throw Error("keys: " + k.dump() + " is not a key name");
+        },
+        [](Runner& r, const Json& v) {
+          for (const Json& k : v) r.key(*keyOfStep(k));
+        }}},
+      {"focus",
+       {[](const Json& v) {
+          if (v != "lost" && v != "gained") throw Error("focus is \"lost\" or \"gained\"");
+        },
+        [](Runner& r, const Json& v) { r.focus(v == "gained"); }}},
+      {"close",
+       {[](const Json& v) {
+          if (v != true) throw Error("close needs true");
+        },
+        [](Runner& r, const Json&) { r.close(); }}},
+      {"screenshot",
+       {[](const Json& v) {
+          if (!v.is_string() || v.get<std::string>().empty()) throw Error("screenshot needs a file name");
+        },
+        [](Runner& r, const Json& v) {
+          Engine& e = r.engine();
+          if (e.time().frame == 0) r.frames(1);
+          if (e.backend() == nullptr || !e.backend()->screenshot(v.get<std::string>()))
+            throw Error("could not write the screenshot");
+        }}},
+      {"dump",
+       {[](const Json& v) {
+          if (!v.is_string()) throw Error("dump needs a kind");
+          if (!dumps::has(v.get<std::string>())) throw Error("unknown dump \"" + v.get<std::string>() + "\"");
+        },
+        [](Runner& r, const Json& v) { r.emit(dumps::make(r.engine(), v.get<std::string>())); }}},
+  };
+  return m;
+}
+
+// Takes a step that checkStep has passed (every step of a parsed plan has).
 void runStep(Runner& r, const Json& step) {
-  checkStep(step);
   // The key and value of the object's one member (not a structured binding of
   // *items().begin(): that would name the members of a temporary iterator).
   const std::string& key = step.begin().key();
-  const Json& value = step.begin().value();
-  Engine& e = r.engine();
-  if (key == "frames") {
-    r.frames(toFrames(value, "frames"));
-  } else if (key == "wait") {
-    r.frames(waitFrames(value));
-  } else if (key == "tap") {
-    r.tap(r.target(value));
-  } else if (key == "press") {
-    r.press(r.target(value));
-  } else if (key == "move") {
-    r.move(r.target(value));
-  } else if (key == "release") {
-    r.release(r.target(value));
-  } else if (key == "key") {
-    r.key(*keyOfStep(value));
-  } else if (key == "button") {
-    r.key(*keyForControllerButton(value.get<std::string>()));
-  } else if (key == "keys") {
-    for (const Json& k : value) r.key(*keyOfStep(k));
-  } else if (key == "quicktap") {
-    r.quickTap(r.target(value));
-  } else if (key == "focus") {
-    r.focus(value == "gained");
-  } else if (key == "close") {
-    r.close();
-  } else if (key == "screenshot") {
-    if (e.time().frame == 0) r.frames(1);
-    if (e.backend() == nullptr || !e.backend()->screenshot(value.get<std::string>()))
-      throw Error("could not write the screenshot");
-  } else if (key == "dump") {
-    r.emit(dumps::make(e, value.get<std::string>()));
-  } else {
-    steps().at(key)(r, value);
-  }
+  steps().at(key).run(r, step.begin().value());
 }
 
 void runStart(Runner& r, const Json& start) {
@@ -160,38 +197,9 @@ void runStart(Runner& r, const Json& start) {
 void checkStep(const Json& step) {
   if (!step.is_object() || step.size() != 1) throw Error("a step is an object with one key");
   const std::string& key = step.begin().key();
-  const Json& value = step.begin().value();
-  if (key == "frames") {
-    toFrames(value, "frames");
-  } else if (key == "wait") {
-    waitFrames(value);
-  } else if (key == "tap" || key == "press" || key == "move" || key == "release") {
-    checkTarget(value);
-  } else if (key == "key") {
-    if (!keyOfStep(value))
-      throw Error("key needs a key name: up, down, left, right, confirm, back (or Return, Space, W, ...)");
-  } else if (key == "button") {
-    if (!value.is_string() || !keyForControllerButton(value.get<std::string>()))
-      throw Error("button needs a controller button: dpup, dpdown, dpleft, dpright, a, b, back");
-  } else if (key == "keys") {
-    if (!value.is_array()) throw Error("keys needs a list of key names");
-    for (const Json& k : value)
-      if (!keyOfStep(k)) throw Error("keys: " + k.dump() + " is not a key name");
-  } else if (key == "focus") {
-    if (value != "lost" && value != "gained") throw Error("focus is \"lost\" or \"gained\"");
-  } else if (key == "close") {
-    if (value != true) throw Error("close needs true");
-  } else if (key == "quicktap") {
-    checkTarget(value);
-  } else if (key == "screenshot") {
-    if (!value.is_string() || value.get<std::string>().empty()) throw Error("screenshot needs a file name");
-  } else if (key == "dump") {
-    if (!value.is_string()) throw Error("dump needs a kind");
-    const std::string kind = value.get<std::string>();
-    if (!dumps::has(kind)) throw Error("unknown dump \"" + kind + "\"");
-  } else if (steps().count(key) == 0) {
-    throw Error("unknown step \"" + key + "\"");
-  }
+  const auto it = steps().find(key);
+  if (it == steps().end()) throw Error("unknown step \"" + key + "\"");
+  it->second.check(step.begin().value());
 }
 
 bool parse(const std::string& text, Plan& out, std::string& why) {
@@ -226,13 +234,23 @@ bool parse(const std::string& text, Plan& out, std::string& why) {
   }
   if (doc.contains("start")) plan.start = doc["start"];
   plan.steps = doc.value("steps", Json::array());
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    try {
+      checkStep(plan.steps[i]);
+    } catch (const Error& ex) {
+      why = "step " + std::to_string(i) + " " + plan.steps[i].dump() + ": " + ex.what();
+      return false;
+    }
+  }
   plan.screenshots = containsScreenshot(plan.steps);
   out = std::move(plan);
   return true;
 }
 
 void registerStart(const std::string& key, Handler h) { starts()[key] = std::move(h); }
-void registerStep(const std::string& key, Handler h) { steps()[key] = std::move(h); }
+void registerStep(const std::string& key, Check check, Handler run) {
+  steps()[key] = {std::move(check), std::move(run)};
+}
 
 Runner::Runner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
 
@@ -299,6 +317,7 @@ Vec2 Runner::target(const Json& t) {
 void Runner::emit(const Json& j) { out_ << j.dump() << '\n' << std::flush; }
 
 int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
+  if (hooks.registerScripts) hooks.registerScripts();
   Plan plan;
   std::string why;
   if (!parse(text, plan, why)) {
@@ -320,6 +339,12 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
   Log::setServicesOnStderr(false);
+  // A script's dumps say what played: the audio log is kept for the run.
+  struct KeptLog {
+    bool was = Audio::logKept();
+    KeptLog() { Audio::keepLog(true); }
+    ~KeptLog() { Audio::keepLog(was); }
+  } keptLog;
   BackendOptions bo;
   bo.draw = plan.screenshots;
   bo.audio = false;

@@ -60,15 +60,20 @@ class Runner {
 };
 
 using Handler = std::function<void(Runner&, const Json&)>;
+// Looks at a step's value alone (no engine, no files) and throws Error when it
+// is not of the step's form.
+using Check = std::function<void(const Json&)>;
 
 // "start": {KEY: VALUE}
 void registerStart(const std::string& key, Handler h);
-// {"KEY": VALUE} steps
-void registerStep(const std::string& key, Handler h);
+// {"KEY": VALUE} steps: `check` runs when the script is read, `run` when the
+// step is taken. The runner's own steps sit in the same table.
+void registerStep(const std::string& key, Check check, Handler run);
 // {"dump": "KIND"} steps print gf::dumps (Dumps.hpp).
 
 // What a script says, read and checked before anything runs: no engine, no
-// files, so any text can be tried on it.
+// files, so any text can be tried on it. Every step is checked here, so a
+// script with a bad step runs none of its steps.
 struct Plan {
   std::uint64_t seed = 1;
   std::optional<std::string> dataDir;  // none: a fresh temporary directory
@@ -78,7 +83,8 @@ struct Plan {
   int screenW = 0, screenH = 0;  // "screen": [w, h], the output in pixels (0: 480 x 854)
   Insets safeArea{};             // "safe_area": [top, right, bottom, left], output pixels
 };
-// False (and the reason) when the text is not a script.
+// False (and the reason) when the text is not a script or one of its steps is
+// not one the runner can take ("step N STEP: reason").
 bool parse(const std::string& text, Plan& out, std::string& why);
 // Throws Error when a step is not one the runner can take: one key naming a
 // known step, and for the runner's own steps a value of the right form.

@@ -308,6 +308,7 @@ class SdlBackend final : public Backend {
   }
   void updateActive(InputState& in) const {
     in.setAppActive(focused_ && shown_ && !minimised_ && !background_);
+    in.setShown(shown_ && !minimised_ && !background_);
   }
 
   SDL_Window* window_;

@@ -104,8 +104,8 @@ class PageAudio final : public AudioDevice {
 
 // What the page reported since the last frame, in order.
 struct PageEvent {
-  enum Kind { Pointer, KeyDown, KeyUp, Focus } kind;
-  int code;      // pointer: 0 down, 1 move, 2 up, 3 cancel; key: 1..6; focus: 0 or 1
+  enum Kind { Pointer, KeyDown, KeyUp, Focus, Shown } kind;
+  int code;      // pointer: 0 down, 1 move, 2 up, 3 cancel; key: 1..6; focus, shown: 0 or 1
   Vec2 logical;  // pointer position
 };
 
@@ -139,7 +139,10 @@ class WebBackend final : public Backend {
   void key(int code, bool down) {
     events_.push_back({down ? PageEvent::KeyDown : PageEvent::KeyUp, code, {}});
   }
-  void focus(bool active) { events_.push_back({PageEvent::Focus, active ? 1 : 0, {}}); }
+  void focus(bool active, bool shown) {
+    events_.push_back({PageEvent::Focus, active ? 1 : 0, {}});
+    events_.push_back({PageEvent::Shown, shown ? 1 : 0, {}});
+  }
   // CSS pixels of a logical screen point (tests aim taps with it).
   Vec2 toCss(Vec2 logical) const {
     const Vec2 out = ScreenFit::fit(outW_, outH_).toOutput(logical);
@@ -170,6 +173,9 @@ class WebBackend final : public Backend {
           break;
         case PageEvent::Focus:
           in.setAppActive(e.code != 0);
+          break;
+        case PageEvent::Shown:
+          in.setShown(e.code != 0);
           break;
       }
     }
@@ -321,10 +327,11 @@ GF_EXPORT(gf_key) void gf_key(int code, int down) {
   if (game().backend) game().backend->key(code, down != 0);
 }
 
-// The tab was hidden or the window left (0), or is back (1): the game pauses
-// a level in play and keeps it, as on the desktop.
-GF_EXPORT(gf_focus) void gf_focus(int active) {
-  if (game().backend) game().backend->focus(active != 0);
+// The tab was hidden or the window left (active 0), or is back (1): the game
+// pauses a level in play and keeps it, as on the desktop. While the tab is
+// hidden (shown 0) nothing is drawn.
+GF_EXPORT(gf_focus) void gf_focus(int active, int shown) {
+  if (game().backend) game().backend->focus(active != 0, shown != 0);
 }
 
 // The page is hidden, reloaded or closed and may run no frame again: what the

@@ -65,18 +65,27 @@ void Music::onDestroy() {
   if (music == this) music = nullptr;
 }
 
-namespace {
-void setMute(bool on) {
-  if (Music::music == nullptr) return;
-  if (auto* src = Music::music->gameObject().getComponent<gf::AudioSource>()) {
-    src->mute = on;
+// Switched off, the music is stopped: a sound left looping at volume 0 still
+// takes the mixer's (or the page's) work for nothing. Switched on, the same
+// clip plays again; music that already plays goes on where it is.
+void Music::MusicON() {
+  gf::AudioSource* src = source();
+  if (src == nullptr) return;
+  src->mute = false;
+  if (src->isPlaying()) {
     src->refresh();
+    return;
   }
+  src->play();
+  if (held || away) setPaused(true);
 }
-}  // namespace
 
-void Music::MusicON() { setMute(false); }
-void Music::MusicOFF() { setMute(true); }
+void Music::MusicOFF() {
+  gf::AudioSource* src = source();
+  if (src == nullptr) return;
+  src->mute = true;
+  src->stop();
+}
 
 bool Music::muted() {
   if (music == nullptr) return true;

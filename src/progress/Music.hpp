@@ -1,6 +1,6 @@
 // The background music player: one object that outlives scene loads and plays
-// one clip, drawn at random from its list, for the whole run. The switch only
-// mutes it; the music keeps running silently. It pauses while the window is
+// one clip, drawn at random from its list, for the whole run. Switched off it
+// stops; switched on again it plays that clip anew. It pauses while the window is
 // away, and resumes when it is back, unless a game was paused by the player's
 // leaving: then it waits for the game to be resumed.
 #pragma once
@@ -27,8 +27,10 @@ class Music : public gf::Behaviour {
   // Whether the music is paused now.
   static bool paused();
 
+  // Plays the music (the clip starts again when it was stopped).
   static void MusicON();
+  // Stops the music.
   static void MusicOFF();
-  // Whether the music is muted (true when there is no music player).
+  // Whether the music is switched off (true when there is no music player).
   static bool muted();
 };

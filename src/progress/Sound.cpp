@@ -27,7 +27,7 @@ void Sound::onDestroy() {
 }
 
 void Sound::play(const char* name, int index, int buzzMs) {
-  calls().emplace_back(name);
+  if (gf::Audio::logKept()) calls().emplace_back(name);
   // The buzz goes with the sound effects: off when they are off.
   if (isSound) gf::Application::vibrate(buzzMs);
   if (!isSound || sound == nullptr) return;

@@ -20,7 +20,8 @@ class Sound : public gf::Behaviour {
   void onDestroy() override;
 
   // The ten effects; each plays its clip once at volume 1 over other sounds,
-  // only while isSound is true. Every call is recorded either way.
+  // only while isSound is true. While the audio log is kept (a script or a
+  // test asks, gf::Audio::keepLog), every call is recorded either way.
   static void jewelclr();
   static void boom();
   static void bliz();
@@ -37,7 +38,8 @@ class Sound : public gf::Behaviour {
   static constexpr int kBlastBuzzMs = 40;
   static constexpr int kWinBuzzMs = 150;
 
-  // The effect names called since the last takeCalls (tools and tests).
+  // The effect names called since the last takeCalls while the audio log was
+  // kept (tools and tests).
   static std::vector<std::string> takeCalls();
 
   // Clip names of the ten effects, by index ("sound/" + the effect method name).

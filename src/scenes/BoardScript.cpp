@@ -159,8 +159,13 @@ void firstFrame(Runner& r) {
   if (r.engine().time().frame == 0) r.frames(1);
 }
 
-void swapStep(Runner& r, const Json& v) {
+void checkSwap(const Json& v) {
   if (!v.is_array() || v.size() != 2) throw Error("swap needs [[x1, y1], [x2, y2]]");
+  boardPos(v[0], "swap");
+  boardPos(v[1], "swap");
+}
+
+void swapStep(Runner& r, const Json& v) {
   firstFrame(r);
   Jewel& a = jewelAt(boardPos(v[0], "swap"));
   Jewel& b = jewelAt(boardPos(v[1], "swap"));
@@ -172,8 +177,11 @@ void swapStep(Runner& r, const Json& v) {
 
 // {"hintmoves": N}: plays N moves the game's own hint shows, each as a press
 // dragged onto the neighbour, waiting (up to 20 s each) for the hint to come.
-void hintMovesStep(Runner& r, const Json& v) {
+void checkHintMoves(const Json& v) {
   if (!v.is_number_integer() || v.get<int>() < 0) throw Error("hintmoves needs a number of moves");
+}
+
+void hintMovesStep(Runner& r, const Json& v) {
   firstFrame(r);
   for (int n = v.get<int>(); n > 0; --n) {
     Touch* t = nullptr;
@@ -205,7 +213,8 @@ void registerBoardScript() {
   registerGameDumps();  // the dumps a script prints
   gf::script::registerStart("play", startPlay);
   gf::script::registerStart("board", startBoard);
-  gf::script::registerStep("swap", swapStep);
-  gf::script::registerStep("destroy", destroyStep);
-  gf::script::registerStep("hintmoves", hintMovesStep);
+  gf::script::registerStep("swap", checkSwap, swapStep);
+  gf::script::registerStep(
+      "destroy", [](const Json& v) { boardPos(v, "destroy"); }, destroyStep);
+  gf::script::registerStep("hintmoves", checkHintMoves, hintMovesStep);
 }

@@ -12,9 +12,13 @@
 namespace {
 using gf::script::Json;
 
+void checkForce(const Json& v) {
+  for (const char* what : {"win", "timeout", "stageup", "gameover"})
+    if (v == what) return;
+  throw gf::script::Error("force needs \"win\", \"timeout\", \"stageup\" or \"gameover\"");
+}
+
 void force(gf::script::Runner& r, const Json& v) {
-  if (!v.is_string())
-    throw gf::script::Error("force needs \"win\", \"timeout\", \"stageup\" or \"gameover\"");
   const std::string what = v.get<std::string>();
   gf::Engine& e = r.engine();
   if (e.sceneName() != "PlayScene") throw gf::script::Error("force works in the play scene only");
@@ -30,8 +34,6 @@ void force(gf::script::Runner& r, const Json& v) {
     auto* touch = e.findActiveComponent<Touch>();
     if (touch == nullptr) throw gf::script::Error("no Touch in the scene");
     touch->classiclose();
-  } else {
-    throw gf::script::Error("force needs \"win\", \"timeout\", \"stageup\" or \"gameover\"");
   }
   r.frames(1);
 }
@@ -40,5 +42,5 @@ void force(gf::script::Runner& r, const Json& v) {
 
 void registerProgressScript() {
   registerGameDumps();  // the dumps a script prints
-  gf::script::registerStep("force", force);
+  gf::script::registerStep("force", checkForce, force);
 }

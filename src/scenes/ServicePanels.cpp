@@ -38,20 +38,27 @@ namespace {
 // ---------------------------------------------------------------- looks
 
 // The panels are built from plain pictures of the game's set: the home
-// background tinted black for the dimmer, a rounded purple tile for the panel
-// body, the cream cell tile, tinted, for buttons and the banner strip.
+// background tinted black for the dimmer, the cream cell tile, tinted, for the
+// banner strip, and a white square and disc from which the panel's rounded
+// frame and its pill-shaped buttons are put together at any size (a stretched
+// picture of a rounded tile would stretch and blur its corners).
 constexpr const char* kDimLook = "bg/home";  // 674 x 1200 px, opaque
 constexpr gf::Vec2 kDimLookSize{6.74f, 12.0f};
-constexpr const char* kPanelLook = "ui/level";  // 90 x 90 px
-constexpr gf::Vec2 kPanelLookSize{0.9f, 0.9f};
 constexpr const char* kButtonLook = "cell/flash";  // 51 x 52 px
 constexpr gf::Vec2 kButtonLookSize{0.51f, 0.52f};
+constexpr const char* kFillLook = "ui/fill";  // 100 x 100 px, white to its edges
+constexpr const char* kDiscLook = "ui/disc";  // 100 x 100 px, a white disc
+constexpr gf::Vec2 kShapeLookSize{1.0f, 1.0f};
+constexpr float kFrameWidth = 0.1f;   // the panel's outline
+constexpr float kButtonEdge = 0.05f;  // a button's outline
 
 constexpr float kScreenW = 6.74f, kScreenH = 12.0f;
 constexpr float kPastAnyScreen = 4.5f;  // wider than a 21:9 screen held sideways
 constexpr gf::Color kInk{0.23f, 0.11f, 0.43f, 1};
 constexpr gf::Color kWhite{1, 1, 1, 1};
 constexpr gf::Color kDim{0, 0, 0, 0.6f};
+constexpr gf::Color kFrameTint{0.82f, 0.7f, 1.0f, 1};
+constexpr gf::Color kFaceTint{0.42f, 0.24f, 0.8f, 1};
 
 gf::Color buttonTint(ui::Style s) {
   switch (s) {
@@ -83,6 +90,32 @@ gf::SpriteRenderer& stretched(gf::GameObject& parent, const char* look, gf::Vec2
   sr.sprite = gf::Sprites::get(look);
   sr.color = tint;
   return sr;
+}
+
+// A picture of w x h units at `pos` under `parent`.
+void piece(gf::GameObject& parent, const char* look, gf::Vec2 pos, float w, float h, gf::Color tint) {
+  gf::GameObject& o = node("look", &parent, {pos.x, pos.y, 0});
+  o.transform.localScale = {w / kShapeLookSize.x, h / kShapeLookSize.y, 1};
+  auto& sr = o.addComponent<gf::SpriteRenderer>();
+  sr.sprite = gf::Sprites::get(look);
+  sr.color = tint;
+}
+
+// A rounded rectangle of w x h with corners of radius r, in one opaque tint,
+// on an object of its own at depth z: two crossed bars and a disc in each
+// corner, each at its own proportions, so the corners stay round and sharp.
+gf::GameObject& roundedRect(const std::string& name, gf::GameObject& parent, float w, float h, float r,
+                            gf::Color tint, float z) {
+  gf::GameObject& shape = node(name, &parent, {0, 0, z});
+  r = std::min({r, w / 2, h / 2});
+  // The discs first: the bars drawn over them hide the soft rim of each disc
+  // inside the shape, so no seam shows.
+  for (const float sx : {-1.0f, 1.0f})
+    for (const float sy : {-1.0f, 1.0f})
+      piece(shape, kDiscLook, {sx * (w / 2 - r), sy * (h / 2 - r)}, 2 * r, 2 * r, tint);
+  piece(shape, kFillLook, {0, 0}, w, h - 2 * r, tint);
+  piece(shape, kFillLook, {0, 0}, w - 2 * r, h, tint);
+  return shape;
 }
 
 gf::TextLabel& text(gf::GameObject& o, const std::string& s, float size, gf::Color color,
@@ -139,10 +172,16 @@ void dimmer(gf::GameObject& parent) {
   dim.addComponent<gf::BoxCollider2D>().size = {kScreenW * kPastAnyScreen, kScreenH * kPastAnyScreen};
 }
 
+// A pill of w x h: round ends, a dark outline.
+void pill(gf::GameObject& o, float w, float h, gf::Color tint) {
+  roundedRect("Edge", o, w, h, h / 2, kInk, 0.06f);
+  roundedRect("Face", o, w - 2 * kButtonEdge, h - 2 * kButtonEdge, h / 2 - kButtonEdge, tint, 0.05f);
+}
+
 void panelButton(gf::GameObject& parent, ui::PanelId id, const ui::Button& b, gf::Vec3 pos, float w,
                  float h) {
   gf::GameObject& o = node(b.label, &parent, pos);
-  stretched(o, kButtonLook, kButtonLookSize, w, h, buttonTint(b.style));
+  pill(o, w, h, buttonTint(b.style));
   text(o, b.label, 0.3f, kInk, gf::TextLabel::Align::Center, true);
   o.addComponent<gf::BoxCollider2D>().size = {w, h};
   auto& click = o.addComponent<gf::UiButton>();
@@ -180,7 +219,8 @@ void dialogView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
   for (const auto& l : p.lines)
     for (const auto& part : wrap(l, fit(inner, 0.28f))) lines.push_back(part);
 
-  // Two buttons a row, one when a label is long.
+  // Two buttons a row, one when a label is long; the rows stand clear of the
+  // frame at the bottom.
   const bool wide = std::any_of(p.buttons.begin(), p.buttons.end(),
                                 [](const ui::Button& b) { return b.label.size() > 13; });
   const int perRow = wide || p.buttons.size() == 1 ? 1 : 2;
@@ -189,14 +229,16 @@ void dialogView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
               rowH = 0.85f;
 
   const float titleH = 0.8f, lineH = 0.38f, gap = 0.25f;
+  const float bottom = kFrameWidth + 0.3f;  // below the last row of buttons
   float h = 0.4f + titleH + message.size() * lineH + gap + lines.size() * lineH + (lines.empty() ? 0 : gap) +
-            rows * rowH + 0.3f;
+            rows * rowH + bottom;
   if (ad) h = std::max(h, 6.5f);
   h = std::min(h, kScreenH - 0.6f);
 
   dimmer(parent);
   gf::GameObject& body = node("ServicePanel", &parent, {0, 0, -0.1f});
-  stretched(body, kPanelLook, kPanelLookSize, w, h, kWhite);
+  roundedRect("Frame", body, w, h, 0.4f, kFrameTint, 0.07f);
+  roundedRect("Face", body, w - 2 * kFrameWidth, h - 2 * kFrameWidth, 0.4f - kFrameWidth, kFaceTint, 0.06f);
 
   float y = h / 2 - 0.4f - titleH / 2;
   gf::GameObject& title = node("Title", &body, {0, y, -0.1f});
@@ -211,7 +253,7 @@ void dialogView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
     gf::GameObject& l = node("Lines", &body, {-inner / 2, y - (lines.size() - 1) * lineH / 2, -0.1f});
     text(l, joined(lines), 0.28f, {1, 0.93f, 0.7f, 1}, gf::TextLabel::Align::Left);
   }
-  float by = -h / 2 + 0.3f + rowH / 2 + (rows - 1) * rowH;
+  float by = -h / 2 + bottom + rowH / 2 + (rows - 1) * rowH;
   for (std::size_t i = 0; i < p.buttons.size(); ++i) {
     const int col = static_cast<int>(i) % perRow;
     const float x = perRow == 1 ? 0 : (col == 0 ? -1 : 1) * (buttonW / 2 + 0.15f);
@@ -242,7 +284,7 @@ T& glue(const std::string& name) {
 gf::GameObject& smallButton(const std::string& name, gf::GameObject* parent, gf::Vec3 pos,
                             const std::string& caption, gf::Vec2 size) {
   gf::GameObject& o = node(name, parent, pos);
-  stretched(o, kButtonLook, kButtonLookSize, size.x, size.y, buttonTint(ui::Style::Positive));
+  pill(o, size.x, size.y, buttonTint(ui::Style::Positive));
   gf::GameObject& label = node("Text", &o, {0, 0, -0.01f});
   text(label, caption, 0.26f, kInk, gf::TextLabel::Align::Center, true);
   o.addComponent<gf::BoxCollider2D>().size = size;
@@ -264,7 +306,9 @@ void placeSignInStrip() {
     gf::GameObject& name = node("UserName", &strip, {-1.55f, 0.17f, 0});
     gf::GameObject& alias = node("UserAlias", &strip, {-1.55f, -0.12f, 0});
     gf::GameObject& id = node("UserId", &strip, {-1.55f, -0.36f, 0});
-    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sign In", {1.4f, 0.55f});
+    // Tall enough to the touch on a phone (44 CSS px and more), like the menu's buttons.
+    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sign In", {1.5f, 0.66f});
+    connect.getComponent<gf::BoxCollider2D>()->size = {1.7f, 0.9f};
 
     auto& auth = strip.addComponent<DS_UICrossPlatformGameServiceAuth>();
     auth.m_userName = &text(name, "", 0.26f, kWhite, gf::TextLabel::Align::Left, true);

@@ -13,9 +13,9 @@
 #include "DS_VideoAdsAdvertisement.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Script.hpp"
+#include "scenes/GameDumps.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
-#include "scenes/GameDumps.hpp"
 
 namespace {
 
@@ -134,10 +134,14 @@ const std::map<std::string, Operation>& operations() {
   return ops;
 }
 
-void failStep(gf::script::Runner&, const Json& v) {
+void checkFail(const Json& v) {
   if (!v.is_array()) throw Error("services_fail needs a list of switch names");
-  for (const auto& n : v) {
+  for (const auto& n : v)
     if (!n.is_string() || n.get<std::string>().empty()) throw Error("a switch name is a text");
+}
+
+void failStep(gf::script::Runner&, const Json& v) {
+  for (const auto& n : v) {
     const std::string name = n.get<std::string>();
     if (name[0] == '-')
       gf::ServiceSettings::setFailure(name.substr(1), false);
@@ -146,8 +150,11 @@ void failStep(gf::script::Runner&, const Json& v) {
   }
 }
 
-void panelStep(gf::script::Runner& r, const Json& v) {
+void checkPanel(const Json& v) {
   if (!v.is_string()) throw Error("panel needs a button label");
+}
+
+void panelStep(gf::script::Runner& r, const Json& v) {
   const std::string label = v.get<std::string>();
   const auto ids = ui::openIds();
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
@@ -162,13 +169,20 @@ void panelStep(gf::script::Runner& r, const Json& v) {
   throw Error("no open service panel has a button " + v.dump());
 }
 
-void serviceStep(gf::script::Runner& r, const Json& v) {
-  const Json call = v.is_string() ? Json::array({v}) : v;
+// A service step as a call: the operation's name first, then its arguments.
+Json serviceCall(const Json& v) { return v.is_string() ? Json::array({v}) : v; }
+
+void checkService(const Json& v) {
+  const Json call = serviceCall(v);
   if (!call.is_array() || call.empty() || !call[0].is_string())
     throw Error("service needs \"CLASS.OPERATION\" or [\"CLASS.OPERATION\", ARG...]");
-  auto it = operations().find(call[0].get<std::string>());
-  if (it == operations().end()) throw Error("unknown service operation " + call[0].dump());
-  it->second(r, Json(call.begin() + 1, call.end()));
+  if (operations().count(call[0].get<std::string>()) == 0)
+    throw Error("unknown service operation " + call[0].dump());
+}
+
+void serviceStep(gf::script::Runner& r, const Json& v) {
+  const Json call = serviceCall(v);
+  operations().at(call[0].get<std::string>())(r, Json(call.begin() + 1, call.end()));
   r.frames(1);
 }
 
@@ -176,7 +190,7 @@ void serviceStep(gf::script::Runner& r, const Json& v) {
 
 void registerServiceScript() {
   registerGameDumps();  // the dumps a script prints
-  gf::script::registerStep("services_fail", failStep);
-  gf::script::registerStep("panel", panelStep);
-  gf::script::registerStep("service", serviceStep);
+  gf::script::registerStep("services_fail", checkFail, failStep);
+  gf::script::registerStep("panel", checkPanel, panelStep);
+  gf::script::registerStep("service", checkService, serviceStep);
 }

@@ -1,6 +1,6 @@
 // The stand-in social-network SDK: a local profile, an overlay panel for
-// login, "not available offline" for sharing and game requests, and a friends
-// list from a local file.
+// login, a notice that there is no network to post or send to for sharing and
+// game requests, and a friends list from a local file.
 #include "SocialClient.hpp"
 
 #include <algorithm>
@@ -83,12 +83,13 @@ void openOverlay(const std::string& title, const std::string& message, std::vect
   hideGame(false);
 }
 
-// What cannot reach the network from here: the overlay tells the player, and
-// once it is closed the answer is that error, with the error as its raw result.
+// What needs a real social network: this stand-in has none, online or not.
+// The overlay tells the player so, and once it is closed the answer is that
+// error, with the error as its raw result.
 template <class Result>
-void notAvailableOverlay(const std::string& message, const std::string& error,
-                         std::function<void(const Result&)> done) {
-  openOverlay("Not available offline", message,
+void noNetworkOverlay(const std::string& message, const std::string& error,
+                      std::function<void(const Result&)> done) {
+  openOverlay("No social network", message,
               {{"Okay", ServiceUi::Style::Positive,
                 [done, error] {
                   Result r;
@@ -194,12 +195,14 @@ void shareLink(const std::string& contentUrl, const std::string& title, const st
     });
     return;
   }
-  // Nothing can be posted offline: the overlay says so, and the answer is
+  // There is no network to post to: the overlay says so, and the answer is
   // that error (never a made-up post id).
   Log::line("stand-in social network: nothing posted, link " + contentUrl + " (\"" + title + "\", \"" +
-            description + "\", picture " + photoUrl + "): not available offline");
-  notAvailableOverlay("Posting to the social network is not available offline: nothing was posted.",
-                      "posting is not available offline", done);
+            description + "\", picture " + photoUrl + "): no social network to post to");
+  noNetworkOverlay(
+      "Posts go out through a social network, and there is no social network behind this copy of "
+      "Gemfall: nothing was posted.",
+      "there is no social network to post to", done);
 }
 
 void appRequest(const std::string& message, const std::vector<std::string>&, const std::vector<std::string>&,
@@ -219,9 +222,11 @@ void appRequest(const std::string& message, const std::vector<std::string>&, con
   // A request reaches no friend from here: the overlay says so, and the
   // answer is that error (never "sent" to a list nobody received).
   Log::line("stand-in social network: nothing sent, game request \"" + title + "\" (\"" + message +
-            "\", data \"" + data + "\"): not available offline");
-  notAvailableOverlay("Game requests are not available offline: no request was sent.",
-                      "game requests are not available offline", done);
+            "\", data \"" + data + "\"): no social network to send to");
+  noNetworkOverlay(
+      "Game requests go out through a social network, and there is no social network behind this "
+      "copy of Gemfall: no request was sent.",
+      "there is no social network to send game requests to", done);
 }
 
 void api(const std::string& query, HttpMethod method, std::function<void(const GraphResult&)> done) {

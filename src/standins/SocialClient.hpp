@@ -1,9 +1,9 @@
 // Stand-in for the social network's SDK. The user is a local profile of this
 // device from the settings ("social.profile"); logging in shows the SDK's
 // overlay as a panel (the game is hidden while it is up, and the SDK's hide
-// callback says so). Nothing can be posted or sent offline: sharing a link
-// and sending a game request show an overlay that says so, and answer with
-// that error once it is closed. The friends list is read from a local file,
+// callback says so). There is no social network behind it, online or not:
+// sharing a link and sending a game request show an overlay that says so,
+// and answer with that error once it is closed. The friends list is read from a local file,
 // <data dir>/<"social.friendsFile">, in the network's answer format
 // ({"data": [{"id": ..., "name": ...}]}); a missing file is an empty list.
 // Answers arrive through the service clock. Failure switches: "social.init",

@@ -269,6 +269,52 @@ test("leaving the tab pauses the level and keeps it; after a reload it continues
   await closeAd(phone);
 });
 
+// A hidden tab draws nothing while the game goes on (it still pauses a level
+// and keeps it); a blurred window that can still be seen goes on drawing, and
+// the tab drawn again once it is back.
+test("a hidden tab draws nothing; seen again it draws", async () => {
+  const page = await newPage(browser, PHONE);
+  try {
+    await page.evaluateOnNewDocument(() => {
+      window.__draws = 0;
+      const draw = WebGL2RenderingContext.prototype.drawElements;
+      WebGL2RenderingContext.prototype.drawElements = function (...args) {
+        ++window.__draws;
+        return draw.apply(this, args);
+      };
+    });
+    await page.goto(server.url);
+    await waitRunning(page);
+    await homeAtRest(page);
+    const setVisibility = (st) =>
+      page.evaluate((v) => {
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => v });
+        Object.defineProperty(document, "hidden", { configurable: true, get: () => v === "hidden" });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, st);
+    const draws = () => page.evaluate(() => window.__draws);
+    const frame = async () => (await dump(page, "scene")).frame;
+    // Blurred but seen: drawn.
+    await page.evaluate(() => window.dispatchEvent(new Event("blur")));
+    let d0 = await draws();
+    await sleep(400);
+    assert.ok((await draws()) > d0, "a blurred window that can be seen is drawn");
+    await setVisibility("hidden");
+    await sleep(200);
+    d0 = await draws();
+    const f0 = await frame();
+    await sleep(600);
+    assert.ok((await frame()) > f0 + 5, "the game goes on while the tab is hidden");
+    assert.equal(await draws(), d0, "nothing is drawn while the tab is hidden");
+    await setVisibility("visible");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await sleep(400);
+    assert.ok((await draws()) > d0, "seen again, the tab is drawn");
+  } finally {
+    await closePage(page);
+  }
+});
+
 test("the game plays offline once the page has been loaded", async () => {
   assert.ok(phone, "the phone test above ran");
   await phone.evaluate(async () => {

@@ -829,6 +829,18 @@ def label_plate(svg, cx, cy, w, h, caption):
     svg.path(rrect_d(cx - w / 2, cy - h / 2, w, h, h / 2), stroke="#3b1d6e", sw=2.5, opacity=0.45)
 
 
+def plain_shapes():
+    """A white square that fills its picture to the edge and a white disc: the service panels build
+    their rounded frames and buttons from them at any size, so corners keep their shape and edges stay
+    sharp however far a panel is stretched."""
+    svg = Svg(100, 100)
+    svg.rect(0, 0, 100, 100, fill="#ffffff")
+    save("ui/fill", svg)
+    svg = Svg(100, 100)
+    svg.circle(50, 50, 50, fill="#ffffff")
+    save("ui/disc", svg)
+
+
 def panels():
     # Layout in panel units (y up from the panel's centre) is listed in docs/art.md.
     svg = Svg(580, 780)
@@ -925,7 +937,7 @@ def cloud(svg, cx, cy, s, opacity=0.9):
     svg.path(rrect_d(cx - 60 * s, cy + 6 * s, 116 * s, 22 * s, 11 * s), fill="#ffffff", opacity=opacity)
 
 
-def world_scene(svg, world, x, y, w, h):
+def world_scene(svg, world, x, y, w, h, backdrop=False):
     """Scenery of a world inside the box (x, y, w, h); everything stays inside the box."""
     rnd = random.Random(world * 13)
     if world == 1:
@@ -967,9 +979,17 @@ def world_scene(svg, world, x, y, w, h):
         for i in range(int(w / 9)):
             svg.circle(x + rnd.uniform(0.01, 0.99) * w, y + rnd.uniform(0.01, 0.6) * h, rnd.uniform(0.6, 1.8) * w / 674 * 1.6,
                        fill="#ffffff", opacity=rnd.uniform(0.4, 0.95))
-        mx, my = x + w * 0.78, y + h * 0.1
-        svg.circle(mx, my, w * 0.08, fill="#fff6dc")
-        svg.circle(mx + w * 0.035, my - w * 0.02, w * 0.07, fill="#0e1a4a")
+        if backdrop:
+            # Behind a screen the crescent stands in the gap between the play
+            # screen's LEVEL and SCORE, clear of every label and digit, and
+            # above the level map's title.
+            mx, my = x + w * 0.292, y + h * 0.027
+            svg.circle(mx, my, w * 0.04, fill="#fff6dc")
+            svg.circle(mx + w * 0.018, my - w * 0.01, w * 0.035, fill="#0e1a4a")
+        else:
+            mx, my = x + w * 0.78, y + h * 0.1
+            svg.circle(mx, my, w * 0.08, fill="#fff6dc")
+            svg.circle(mx + w * 0.035, my - w * 0.02, w * 0.07, fill="#0e1a4a")
         for col, by, amp, snow in (("#7fa6e0", 0.72, 0.1, True), ("#4f78c4", 0.84, 0.07, True), ("#2b4f99", 0.93, 0.03, False)):
             peaks = []
             n = 5
@@ -991,7 +1011,7 @@ def world_scene(svg, world, x, y, w, h):
 def backgrounds():
     for world in (1, 2, 3):
         svg = Svg(674, 1200)
-        world_scene(svg, world, 0, 0, 674, 1200)
+        world_scene(svg, world, 0, 0, 674, 1200, backdrop=True)
         # soften the board area so jewels stay readable
         svg.rect(0, 0, 674, 1200, fill=svg.rad(337, 600, 520, [(0, "#ffffff", 0.12), (1, "#ffffff", 0)]))
         save(f"bg/world{world}", svg)
@@ -1097,6 +1117,7 @@ def main():
     pill_buttons()
     stars_ui()
     level_buttons()
+    plain_shapes()
     panels()
     bars()
     banner_and_notice()
