@@ -16,6 +16,7 @@
 #include "board/Editor.hpp"
 #include "board/Effect.hpp"
 #include "board/Jewel.hpp"
+#include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Dumps.hpp"
 #include "platform/Engine.hpp"
@@ -118,11 +119,15 @@ Json dumpBoard(gf::Engine& e) {
   for (const std::string& s : Sound::takeCalls()) sounds.push_back(s);
   j["sounds"] = std::move(sounds);
   j["combo"] = EffectTimer::Combo;
-  j["flags"] = {{"down", Editor::down},
-                {"isRun", Menu::isRun},
-                {"IsWin", Menu::IsWin},
-                {"IsLose", Menu::IsLose},
-                {"isPause", Touch::isPause}};
+  j["flags"] = {
+      {"down", Editor::down},
+      {"isRun", Menu::isRun},
+      {"IsWin", Menu::IsWin},
+      {"IsLose", Menu::IsLose},
+      {"isPause", Touch::isPause},
+      // At rest as the keeper of saved games sees it: a save taken
+      // now holds this board whole, with no swap still to replay.
+      {"at_rest", JewelSpawn::spawnStart && !Touch::isPause && SavedGame::boardAtRest(Editor::down)}};
   j["hint"] = hint(e);
   const gf::GameObject* star = MapLoader::starwin.get();
   const Jewel* sj = star ? star->getComponent<Jewel>() : nullptr;

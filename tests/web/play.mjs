@@ -188,7 +188,10 @@ export async function dragSwap(page, a, b) {
 }
 
 // The board at rest: the play has started, no jewel moves, input is open.
+// At rest as the game's keeper sees it too (no drop pass pending), so a page
+// left now keeps exactly this board.
 export const settled = (d) => d.scene === "PlayScene" && d.flags && !d.flags.down && d.flags.isRun &&
+  d.flags.at_rest !== false &&
   d.board_x !== null && Math.abs(d.board_x - -2.87) < 0.01 &&
   d.moving.every((row) => row.every((m) => m !== true)) && swaps(d).length > 0;
 
