@@ -95,6 +95,6 @@ void buildMapSelectScene() {
   };
   focus.beyond = [t](gf::Key k) {
     if (SelectMapTouch* st = t.get(); st != nullptr && (k == gf::Key::Left || k == gf::Key::Right))
-      st->TurnPage(k == gf::Key::Right ? 1 : -1);
+      st->AskTurn(k == gf::Key::Right ? 1 : -1);
   };
 }
