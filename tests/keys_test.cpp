@@ -13,6 +13,8 @@
 #include "platform/Script.hpp"
 #include "play/BoardCursor.hpp"
 #include "progress/DataLoader.hpp"
+#include "progress/FocusRing.hpp"
+#include "standins/GameServicesClient.hpp"
 #include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
@@ -237,4 +239,121 @@ TEST(Keys, APanelTakesTheKeysUntilItCloses) {
   EXPECT_TRUE(kept || dropped);
   EXPECT_FALSE(kept && dropped);
   EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+}
+
+namespace {
+
+// One quick press of a key: down for a frame, up before the next.
+void key(menutest::MenuRig& rig, gf::Key k) {
+  rig.engine.input().keyDown(k);
+  rig.step();
+  rig.engine.input().keyUp(k);
+  rig.step();
+}
+
+FocusRing* ringOf(menutest::MenuRig& rig, const char* object) {
+  gf::GameObject* o = rig.find(object);
+  return o ? o->getComponent<FocusRing>() : nullptr;
+}
+
+// Walks the ring with `k` until it stands on `name` (at most eight presses).
+bool walkTo(menutest::MenuRig& rig, FocusRing& ring, gf::Key k, const std::string& name) {
+  for (int i = 0; i < 8 && !(ring.focused() && ring.focused()->name() == name); ++i) key(rig, k);
+  return ring.focused() && ring.focused()->name() == name;
+}
+
+}  // namespace
+
+// Enter on a panel's button closes the panel and does nothing else: not on
+// the screen the panel uncovers, not on the button that opened it.
+TEST(KeysOnPanels, APressIsUsedUpByThePanelItCloses) {
+  {
+    SCOPED_TRACE("the interstitial over the worlds: Close");
+    menutest::MenuRig rig;
+    rig.start("HomeScene");
+    rig.seconds(7);  // the interstitial has loaded, the buttons have swung in
+    key(rig, gf::Key::Down);
+    key(rig, gf::Key::Confirm);  // Arcade
+    rig.step(2);
+    ASSERT_EQ(rig.scene(), "WorldSelect");
+    ASSERT_NE(gf::ServiceUi::topModal(), 0);
+    FocusRing* panelRing = ringOf(rig, "Services");
+    ASSERT_NE(panelRing, nullptr);
+    ASSERT_TRUE(walkTo(rig, *panelRing, gf::Key::Right, "Close") ||
+                walkTo(rig, *panelRing, gf::Key::Down, "Close"));
+    key(rig, gf::Key::Confirm);
+    rig.seconds(1);
+    EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+    EXPECT_EQ(rig.scene(), "WorldSelect");
+  }
+  {
+    SCOPED_TRACE("the notice of the rate button: Okay");
+    menutest::MenuRig rig;
+    rig.start("HomeScene");
+    rig.seconds(7);
+    FocusRing* ring = ringOf(rig, "Menu");
+    ASSERT_NE(ring, nullptr);
+    key(rig, gf::Key::Down);
+    ASSERT_TRUE(walkTo(rig, *ring, gf::Key::Down, "music") || walkTo(rig, *ring, gf::Key::Down, "sound"));
+    ASSERT_TRUE(walkTo(rig, *ring, gf::Key::Right, "rate"));
+    key(rig, gf::Key::Confirm);
+    rig.step(2);
+    ASSERT_NE(gf::ServiceUi::findByTitle(gf::ServiceUi::kNoStorePage), 0);
+    key(rig, gf::Key::Confirm);
+    rig.seconds(1);
+    EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+    EXPECT_EQ(ring->focused()->name(), "rate");
+  }
+  gf::ServiceUi::closeAll();
+}
+
+// The ring is where the player left it after a window switch, and shows at
+// once on a panel that comes up while the player is on the keys.
+TEST(KeysOnPanels, TheRingStaysShownThroughFocusChangesAndPanels) {
+  menutest::MenuRig rig;
+  rig.start("HomeScene");
+  rig.seconds(7);  // the big buttons have swung in
+  FocusRing* ring = ringOf(rig, "Menu");
+  ASSERT_NE(ring, nullptr);
+  key(rig, gf::Key::Down);  // the first key shows the ring
+  key(rig, gf::Key::Down);
+  ASSERT_TRUE(ring->shown());
+  ASSERT_EQ(ring->focused()->name(), "classic");
+
+  // The window goes away and comes back, as every backend feeds it.
+  rig.engine.input().pointerCancel();
+  rig.engine.input().setAppActive(false);
+  rig.step();
+  rig.engine.input().setAppActive(true);
+  rig.step();
+  EXPECT_TRUE(ring->shown());
+  key(rig, gf::Key::Up);  // the first key after it moves the ring
+  EXPECT_EQ(ring->focused()->name(), "Arcade");
+
+  gf::ServiceUi::notice("Hello", "A panel over the home screen.");
+  rig.step(2);
+  FocusRing* panelRing = ringOf(rig, "Services");
+  ASSERT_NE(panelRing, nullptr);
+  EXPECT_TRUE(panelRing->shown());
+  key(rig, gf::Key::Confirm);  // Okay, at once
+  EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+  rig.step();
+  EXPECT_TRUE(ring->shown());
+  EXPECT_EQ(rig.scene(), "HomeScene");
+}
+
+// Every button of the home screen can be reached with keys, the sign-in
+// button on its strip too.
+TEST(KeysOnPanels, SignInIsReachedWithKeys) {
+  menutest::MenuRig rig;
+  rig.start("HomeScene");
+  rig.seconds(7);  // the big buttons have swung in
+  FocusRing* ring = ringOf(rig, "Menu");
+  ASSERT_NE(ring, nullptr);
+  key(rig, gf::Key::Down);
+  ASSERT_TRUE(walkTo(rig, *ring, gf::Key::Up, "Connect") || walkTo(rig, *ring, gf::Key::Left, "Connect"));
+  key(rig, gf::Key::Confirm);
+  rig.seconds(3);
+  EXPECT_EQ(rig.scene(), "HomeScene");
+  EXPECT_TRUE(gf::games::signedIn());
 }

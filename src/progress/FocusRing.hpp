@@ -4,7 +4,9 @@
 // its sounds and waits). An arrow with no button on its side can turn the
 // screen's page. The ring shows from the first key press (which only shows
 // it) and hides at the next use of the pointer, and while a panel holds the
-// screen. It sits on the screen's own object, so a hidden screen takes no keys.
+// screen; when the keys come back to it (a panel opened or closed) while the
+// player is on the keys, it shows at once. A key it acts on is used up. It
+// sits on the screen's own object, so a hidden screen takes no keys.
 #pragma once
 
 #include <functional>
@@ -38,7 +40,9 @@ class FocusRing : public gf::Behaviour {
   gf::GameObject* nearest(const std::vector<gf::GameObject*>& list, int dx, int dy) const;
   void place();
   void ensureRing();
+  static void useKeys();
   gf::ObjRef focused_;
   gf::ObjRef ring_;
   bool shown_ = false;
+  bool mine_ = false;  // the keys were this ring's in the last frame
 };
