@@ -2,14 +2,19 @@
 // same input controller as taps, a whole level won with keys alone (and with a
 // controller's buttons), and the cursor's showing and hiding.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "board/MapLoader.hpp"
+#include "platform/Backend.hpp"
+#include "platform/ImageFile.hpp"
 #include "platform/Script.hpp"
 #include "play/BoardCursor.hpp"
 #include "progress/DataLoader.hpp"
@@ -356,4 +361,54 @@ TEST(KeysOnPanels, SignInIsReachedWithKeys) {
   rig.seconds(3);
   EXPECT_EQ(rig.scene(), "HomeScene");
   EXPECT_TRUE(gf::games::signedIn());
+}
+
+namespace {
+
+double luminance(gf::Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(gf::Color a, gf::Color b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+gf::Image shot(gf::Backend& backend, const std::string& name) {
+  const std::string path = testing::TempDir() + "gemfall_ring_" + name + std::to_string(::getpid()) + ".png";
+  EXPECT_TRUE(backend.screenshot(path));
+  gf::Image img;
+  EXPECT_TRUE(gf::Image::load(path, img));
+  std::filesystem::remove(path);
+  return img;
+}
+
+}  // namespace
+
+// The focus ring stands out on the light sky of the level map: enough of its
+// pixels differ from the picture without it by a contrast of 3:1 or more.
+TEST(Keys, TheRingStandsOutOnTheLevelMapsSky) {
+  {
+    const char* scene = "MapSelect";
+    auto backend = gf::makeHeadlessBackend({.draw = true, .scale = 1});
+    menutest::MenuRig rig(1, backend.get());
+    rig.start(scene);
+    rig.seconds(1);
+    const gf::Image plain = shot(*backend, "plain");
+    key(rig, gf::Key::Down);
+    const gf::Image ringed = shot(*backend, "ringed");
+    ASSERT_EQ(plain.width, ringed.width);
+    int changed = 0, clear = 0;
+    for (int y = 0; y < plain.height; ++y) {
+      for (int x = 0; x < plain.width; ++x) {
+        const gf::Color a = plain.at(x, y), b = ringed.at(x, y);
+        if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.02f) continue;
+        ++changed;
+        if (contrast(a, b) >= 3.0) ++clear;
+      }
+    }
+    EXPECT_GT(changed, 100) << scene;
+    EXPECT_GE(clear, changed / 3) << clear << " of " << changed << " ring pixels stand out";
+  }
 }

@@ -55,7 +55,7 @@ void FocusRing::start() { ensureRing(); }
 void FocusRing::ensureRing() {
   if (ring_) return;
   gf::GameObject& ring = gameObject().engine().createObject(gameObject().name() + "FocusRing");
-  ring.addComponent<gf::SpriteRenderer>().sprite = gf::Sprites::get("fx/cursor");
+  ring.addComponent<gf::SpriteRenderer>().sprite = gf::Sprites::get(look);
   ring.setActive(false);
   ring_ = &ring;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.hpp"
@@ -25,6 +26,7 @@ class FocusRing : public gf::Behaviour {
   // An arrow with no button on its side (page turns); may be empty.
   std::function<void(gf::Key)> beyond;
   bool panels = false;  // the ring of the service panels: it takes the keys while one holds the screen
+  std::string look = "fx/cursor";  // "fx/cursor_light" on a light screen: a dark rim that shows on the sky
 
   void start() override;
   void onEnable() override;

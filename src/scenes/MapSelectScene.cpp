@@ -81,6 +81,7 @@ void buildMapSelectScene() {
   // Keys and controllers: the levels of the page in view, then the back
   // button; left and right past the page's edge turn the page.
   auto& focus = touch.gameObject().addComponent<FocusRing>();
+  focus.look = "fx/cursor_light";  // the page lies over the light sky
   focus.buttons = [pages = data.groupparent, b = gf::ObjRef(&back)] {
     std::vector<gf::ObjRef> list;
     const int g = SelectMapTouch::GroupIndex;
