@@ -15,9 +15,11 @@ const status = $("status");
 
 let state = "loading";
 const timing = { navigationToFirstFrameMs: null };
+let silence = () => {}; // stops every sound once the game has stopped
 
 function fail(title, detail) {
   state = "error";
+  silence();
   console.error(`gemfall: ${title}${detail ? ": " + detail : ""}`);
   loading.hidden = true;
   $("message-title").textContent = title;
@@ -200,6 +202,7 @@ async function run() {
   }
   const wasi = new Wasi({ args: ["gemfall"], env: { HOME: "/data" }, files, storage });
   const audio = new AudioOut(files);
+  silence = () => audio.stopAll();
   let exports = null;
   const mem = () => exports.memory.buffer;
   const decoder = new TextDecoder();
@@ -360,11 +363,16 @@ async function run() {
     if (go === 0 || quitAsked) {
       state = "quit";
       wasi.flush();
+      silence();
       $("message-title").textContent = "Thanks for playing";
       $("message-detail").textContent = "Reload the page to play again.";
       $("message").hidden = false;
+      // Leaving the game leaves the page (or closes the installed app), as
+      // the browser's back does on any other page.
+      if (!input.leave() && matchMedia("(display-mode: standalone)").matches) window.close();
       return;
     }
+    input.rearm();
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
