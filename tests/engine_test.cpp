@@ -1,11 +1,12 @@
 // The engine's frame machinery: tasks, references, lifecycle, hit test, scenes.
+#include "platform/Engine.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
 
 namespace {
@@ -211,11 +212,11 @@ TEST(Lifecycle, AwakeBeforeAnyStartAndStartOnceBeforeUpdate) {
   e.step();
   e.step();
   const std::vector<std::string> want = {
-      "a.awake",  "a.enable", "b.awake",  "b.enable",                  // scene built, then woken
-      "a.start",  "b.start",                                         // frame 1: starts
-      "a.update", "late.awake", "late.enable", "b.update",           // frame 1: updates
-      "late.start",                                                  // frame 2: the late object starts
-      "a.update", "b.update",  "late.update"};
+      "a.awake",    "a.enable",   "b.awake",     "b.enable",  // scene built, then woken
+      "a.start",    "b.start",                                // frame 1: starts
+      "a.update",   "late.awake", "late.enable", "b.update",  // frame 1: updates
+      "late.start",                                           // frame 2: the late object starts
+      "a.update",   "b.update",   "late.update"};
   EXPECT_EQ(log, want);
 }
 
@@ -331,6 +332,25 @@ TEST(DelayedCalls, RunInGameTimeAndDropWithTheirObject) {
   EXPECT_EQ(calls, 0);
   e.step();
   EXPECT_EQ(calls, 1);
+}
+
+// Calls that wait are kept while others come due or drop. The first one in
+// the list waits longest here, as the menu's 30 s banner call does, so keeping
+// it must not move it onto itself (libc++ empties a function moved so).
+TEST(DelayedCalls, ACallThatWaitsSurvivesTheFramesBeforeItComesDue) {
+  Engine e;
+  std::vector<std::string> ran;
+  auto& menu = e.createObject("menu");
+  auto& gone = e.createObject("gone");
+  auto& wm = menu.addComponent<Waiter>();
+  auto& wg = gone.addComponent<Waiter>();
+  wm.invoke([&] { ran.push_back("banner at 30 s"); }, 30.0);
+  wm.invoke([&] { ran.push_back("intro at 0.5 s"); }, 0.5);
+  wg.invoke([&] { ran.push_back("dropped with its object"); }, 1.0);
+  wm.invoke([&] { ran.push_back("tip at 2 s"); }, 2.0);
+  e.destroy(&gone);
+  for (int i = 0; i < 31 * 60; ++i) e.step();
+  EXPECT_EQ(ran, (std::vector<std::string>{"intro at 0.5 s", "tip at 2 s", "banner at 30 s"}));
 }
 
 TEST(Random, SameSeedSameSequenceAndRangeIsHalfOpen) {

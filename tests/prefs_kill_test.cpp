@@ -152,6 +152,9 @@ TEST(PrefsKill, KilledWriterNeverLeavesATornValue) {
   std::ostringstream rs;
   rs << r;
   g.random = rs.str();
+  // A game that can be: a board of 63 cells still to clear, without jewels.
+  for (auto& column : g.jewels) column.fill(-1);
+  g.cellsLeft = 63;
   for (;;) {
     ++i;
     g.score = i;

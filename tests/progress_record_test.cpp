@@ -2,6 +2,8 @@
 // world buttons drawn from the loaded records.
 #include <gtest/gtest.h>
 
+#include "board/BoardOverride.hpp"
+#include "board/Jewel.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
@@ -76,17 +78,20 @@ TEST_F(ProgressRecordTest, BestScoreAndStarsOnlyGrowAndTheNextLevelOpens) {
   }
 }
 
-TEST_F(ProgressRecordTest, TheLastLevelStoresNothing) {
+TEST_F(ProgressRecordTest, TheLastLevelKeepsItsBestAndStarsAndOpensNothing) {
   PlayerRef last = DataLoader::DataPlayer[296];
   last->UnLocked = true;
   PrefsSerializer ps;
   ps.Maps = DataLoader::DataPlayer;
   ps.SavePref();
-  const std::string before = gf::Prefs::getString("DATA");
   EXPECT_FALSE(WinUI::RecordWin(last, 99999));
-  EXPECT_EQ(last->HightScore, 0);
-  EXPECT_EQ(last->Stars, 0);
-  EXPECT_EQ(gf::Prefs::getString("DATA"), before);
+  EXPECT_EQ(last->HightScore, 99999);
+  EXPECT_EQ(last->Stars, 3);
+  const auto doc = stored();
+  ASSERT_EQ(doc.size(), 297u);
+  EXPECT_EQ(doc[296]->HightScore, 99999);
+  EXPECT_EQ(doc[296]->Stars, 3);
+  for (int i = 0; i < 296; ++i) EXPECT_EQ(doc[i]->UnLocked, i == 0) << "level " << i + 1;
 }
 
 TEST(WinScore, TimeBonusCountsWholeSeconds) {
@@ -157,35 +162,83 @@ TEST(WorldSelectStart, AnUnreadableFirstRunFlagNeverOverwritesProgress) {
   }
 }
 
-TEST(WinScreen, NextOnTheLastLevelGoesHomeAndMenuReturnsToItsWorld) {
+namespace {
+
+// Level `level` from the stored records, on a board where swapping the star
+// piece at (3, 1) with the 0 under it makes a row of 0s in the star's cell
+// and rests the star on its column's lowest cell: the level is won.
+void winByStarSwap(MenuRig& rig, int level) {
+  BoardOverride o;
+  o.map[2][1] = o.map[3][1] = o.map[4][1] = o.map[3][0] = 1;
+  o.map[0][8] = 1;
+  o.types[2][1] = o.types[4][1] = o.types[3][0] = 0;
+  o.types[3][1] = Jewel::kStar;
+  o.refill = false;
+  BoardOverride::pending = o;
+  MapLoader::Mode = 1;
+  MapLoader::MapPlayer = DataLoader::DataPlayer[level - 1];
+  rig.start("PlayScene");
+  rig.step(2);
+  const Jewel* star = Jewel::inSlot(3, 1);
+  const Jewel* below = Jewel::inSlot(3, 0);
+  ASSERT_TRUE(star && below && star->type == Jewel::kStar);
+  const gf::Vec2 a = star->gameObject().worldPosition().xy();
+  const gf::Vec2 b = below->gameObject().worldPosition().xy();
+  rig.press(a), rig.release(a), rig.press(b), rig.release(b);
+  for (int i = 0; i < 120 && !Menu::IsWin; ++i) rig.step();
+  ASSERT_TRUE(Menu::IsWin);
+}
+
+}  // namespace
+
+// The win is recorded as the win screen opens, however the player leaves it:
+// by any of its buttons, or by closing the game on it (nothing pressed; the
+// store is what the next start reads). The buttons write nothing more.
+TEST(WinScreen, TheWinIsRecordedAsItShowsAndTheButtonsOnlyChooseWhereToGo) {
   struct Case {
     int level;
-    const char* button;
+    const char* button;  // "" closes the game on the win screen
     const char* scene;
     int world;
   };
   const Case cases[] = {
-      {297, "next", "HomeScene", -1}, {100, "menu", "MapSelect", 1}, {99, "menu", "MapSelect", 0}};
+      {5, "menu", "MapSelect", 0},   {5, "restart", "PlayScene", -1}, {5, "next", "PlayScene", -1},
+      {5, "", "PlayScene", -1},      {100, "menu", "MapSelect", 1},   {99, "menu", "MapSelect", 0},
+      {99, "next", "PlayScene", -1}, {297, "next", "HomeScene", -1},  {297, "restart", "PlayScene", -1},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.level);
+    SCOPED_TRACE(std::to_string(c.level) + " " + c.button);
     MenuRig rig;
-    DataLoader::DataPlayer.clear();
     loadRecords();
     PlayerRef p = DataLoader::DataPlayer[c.level - 1];
     p->UnLocked = true;
-    MapLoader::Mode = 1;
-    MapLoader::MapPlayer = p;
-    rig.start("PlayScene");
-    rig.component<Menu>()->Win();
+    winByStarSwap(rig, c.level);
     rig.seconds(1.2);  // the panel has unfolded
+    const WinUI* win = rig.component<WinUI>();
+    ASSERT_TRUE(win);
+    const auto doc = stored();
+    ASSERT_EQ(doc.size(), 297u);
+    EXPECT_EQ(doc[c.level - 1]->HightScore, win->score);
+    EXPECT_EQ(doc[c.level - 1]->Stars, WinUI::StarCount(win->score));
+    EXPECT_GE(doc[c.level - 1]->Stars, 1);
+    if (c.level < 297) {
+      EXPECT_TRUE(doc[c.level]->UnLocked) << "the next level is open";
+      EXPECT_TRUE(DataLoader::DataPlayer[c.level]->UnLocked);
+    }
+    EXPECT_EQ(p->HightScore, win->score);
+
     const std::string before = gf::Prefs::getString("DATA");
-    rig.tap(c.button);
-    rig.step();
+    if (*c.button != 0) {
+      rig.tap(c.button);
+      rig.step();
+    }
     EXPECT_EQ(rig.scene(), c.scene);
     if (c.world >= 0) {
       EXPECT_EQ(WorldData::world, c.world);
     }
-    EXPECT_EQ(gf::Prefs::getString("DATA"), before);
-    EXPECT_EQ(p->HightScore, 0);
+    if (std::string(c.button) == "next" && c.level < 297) {
+      EXPECT_EQ(MapLoader::MapPlayer->Level, c.level + 1);
+    }
+    EXPECT_EQ(gf::Prefs::getString("DATA"), before) << "recorded once";
   }
 }

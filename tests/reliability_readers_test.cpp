@@ -127,7 +127,8 @@ TEST(ScriptReader, EachStepIsReadWhole) {
       runScript(R"({"start": {"scene": "Empty"}, "steps": [{"frames": 3}, {"dump": "scene"}]})");
   EXPECT_EQ(fine.code, 0) << fine.err;
   EXPECT_EQ(fine.out,
-            "{\"dump\":\"scene\",\"frame\":3,\"scene\":\"Empty\",\"time_scale\":1.0,\"objects\":[]}\n");
+            "{\"dump\":\"scene\",\"frame\":3,\"scene\":\"Empty\",\"time_scale\":1.0,\"objects\":[],"
+            "\"time\":0.05000000260770321}\n");
 }
 
 TEST(ScriptReader, TheTopOfAScriptIsCheckedBeforeAnythingRuns) {

@@ -139,9 +139,10 @@ TEST(Clears, BombBesideAnObstacleWearsItAndLeavesItsJewel) {
 }
 
 // A line clear goes cell by cell: each cell is blasted, then its neighbours
-// are worn. So the wear from one cell takes the ice or lock off the next cell
-// of the line before the blast reaches it, and the jewel there goes too; only
-// the line's first cell is blasted before any wear, and keeps its jewel.
+// are worn. Every cell of the line is judged as the bolt found it: a jewel
+// under a lock or ice stays and loses its obstacle, wherever it stands on the
+// line, although the wear beside the cell before it has already taken the
+// obstacle off when the bolt arrives.
 TEST(Clears, RowAndColumnLightningClearTheirLineCellByCell) {
   struct Spot {
     const char* what;
@@ -157,17 +158,19 @@ TEST(Clears, RowAndColumnLightningClearTheirLineCellByCell) {
   const Case cases[] = {
       {"row lightning",
        2,
-       {{"ice on the line", 5, 4, 25, true, 2},
-        {"lock on the line", 1, 4, 14, true, 1},
+       {{"ice on the line", 5, 4, 25, false, 2},
+        {"lock on the line", 1, 4, 14, false, 1},
         {"ice on the line's first cell", 0, 4, 35, false, 3},
+        {"ice on the line's last cell", 6, 4, 16, false, 1},
         {"ice beside the line", 2, 5, 25, false, 2},
         {"lock beside the line", 4, 3, 14, false, 1},
         {"ice two rows off", 3, 6, 25, false, 25}}},
       {"column lightning",
        3,
-       {{"ice on the line", 3, 6, 25, true, 2},
-        {"lock on the line", 3, 2, 14, true, 1},
+       {{"ice on the line", 3, 6, 25, false, 2},
+        {"lock on the line", 3, 2, 14, false, 1},
         {"ice on the line's first cell", 3, 0, 35, false, 3},
+        {"lock on the line's second cell", 3, 1, 24, false, 2},
         {"ice beside the line", 4, 5, 25, false, 2},
         {"lock beside the line", 2, 3, 14, false, 1},
         {"ice two columns off", 5, 4, 25, false, 25}}},
@@ -181,9 +184,13 @@ TEST(Clears, RowAndColumnLightningClearTheirLineCellByCell) {
     f.at(3, 4)->PowerUp = c.power;
     f.at(3, 4)->Destroying();
     f.step(12);
-    for (int i = 1; i < (c.power == 2 ? 7 : 9); ++i) {  // the first cell is a spot of its own
+    for (int i = 0; i < (c.power == 2 ? 7 : 9); ++i) {
       const int x = c.power == 2 ? i : 3, y = c.power == 2 ? 4 : i;
-      EXPECT_EQ(f.at(x, y), nullptr) << c.rule << ": line cell " << x << "," << y;
+      const bool spot =
+          std::any_of(c.spots.begin(), c.spots.end(), [&](const Spot& s) { return s.x == x && s.y == y; });
+      if (!spot) {
+        EXPECT_EQ(f.at(x, y), nullptr) << c.rule << ": line cell " << x << "," << y;
+      }
     }
     for (const Spot& s : c.spots) {
       EXPECT_EQ(f.at(s.x, s.y) == nullptr, s.jewelGoes) << c.rule << ": " << s.what;

@@ -1,9 +1,8 @@
 // A game in progress survives the program closing: saved when the pause screen
 // opens, when the window goes away, when the player closes it and every 10 s,
-// always of a board at rest; continued from the home screen or the level map in
-// a new process with the same board, score, time, counters and generator;
-// removed when the game ends; a damaged or mismatched save dropped with one log
-// line.
+// always of a board at rest (the board as it last rested, and the swaps since); continued from the home
+// screen or the level map in a new process with the same board, score, time, counters and generator; removed
+// when the game ends; a damaged or mismatched save dropped with one log line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -235,6 +234,7 @@ TEST(SavedGame, ADamagedOrMismatchedSaveIsDroppedWithOneLogLine) {
                               {"steps", Json::array({{{"wait", 1}},
                                                      {{"dump", "scene"}},
                                                      {{"dump", "saves"}},
+                                                     {{"panel", "Okay"}},  // told so
                                                      {{"tap", "level1_1"}},
                                                      {{"wait", 1}},
                                                      {{"dump", "board"}}})}},
@@ -293,12 +293,14 @@ TEST(SavedGame, SavedWhenThePlayerLeavesOrEveryTenSecondsAlwaysAtRest) {
     EXPECT_TRUE(Playing::saved());
   }
   {
-    // A save that falls due while the board settles waits for it to rest.
+    // A save that falls due while the board settles holds the board as it
+    // last rested (with the swaps played since: none here), at once.
     Playing g;
     Process::DropTimer = 0.3f;  // a burst is settling
     g.engine.input().setAppActive(false);
     g.step(2);
-    EXPECT_FALSE(Playing::saved());
+    ASSERT_TRUE(Playing::saved());
+    EXPECT_TRUE(SavedGame::load(1)->moves.empty());
     g.engine.input().setAppActive(true);
     g.tap("resume");
     g.seconds(1);

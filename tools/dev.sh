@@ -17,9 +17,12 @@ packages=(build-essential cmake ninja-build pkg-config python3 clang-14 libclang
 # librsvg for the bundle's fonts and icons, chromium and node for its tests.
 web_packages=(clang-16 lld-16 libc++-16-dev-wasm32 libc++abi-16-dev-wasm32 libclang-rt-16-dev-wasm32 wasi-libc
   binaryen lame python3-fonttools librsvg2-bin dpkg-dev chromium)
+# The engine's tests run against clang's libc++ too (the browser's C++ library).
+test_packages=(libc++-16-dev libc++abi-16-dev)
 case "${1:-play}" in
   test | web) packages+=("${web_packages[@]}") ;;
 esac
+[ "${1:-play}" = test ] && packages+=("${test_packages[@]}")
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -73,6 +76,19 @@ build_web() {
   python3 tools/web/assemble.py --wasm build-web/gemfall.wasm --sounds build/assets --out "$site"
 }
 
+# The engine and its tests built with clang and libc++, the C++ library of the
+# browser build, so faults that only that library shows (a function moved onto
+# itself is emptied there) fail on the desktop too.
+engine_tests_libcxx() {
+  local src
+  src=$(pugixml_source)
+  CC=clang-16 CXX=clang++-16 CXXFLAGS="-stdlib=libc++" LDFLAGS="-stdlib=libc++" \
+    cmake -S . -B build-libcxx -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGEMFALL_ENGINE_ONLY=ON \
+    -DPUGIXML_SOURCE_DIR="$src" -DGEMFALL_WERROR=$werror >/dev/null
+  cmake --build build-libcxx -j"$(nproc)"
+  ctest --test-dir build-libcxx -j"$(nproc)" --output-on-failure
+}
+
 # The browser tests' one npm package (puppeteer-core, pinned by the lockfile);
 # the browser is Debian's chromium, never a download.
 npm_deps() {
@@ -94,6 +110,7 @@ case "${1:-play}" in
   test)
     python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
+    engine_tests_libcxx
     # The browser bundle, and the game played in headless chromium.
     build_web build-web/site
     npm_deps

@@ -333,6 +333,16 @@ async function run() {
   });
 
   state = "running";
+  // A hidden, reloaded or closed page may run no frame again: the game keeps
+  // a level in play at once (its store commits to localStorage as it renames).
+  const leave = () => {
+    if (state !== "running") return;
+    exports.gf_leave();
+    wasi.flush();
+  };
+  window.addEventListener("pagehide", leave);
+  window.addEventListener("beforeunload", leave);
+  document.addEventListener("visibilitychange", () => document.visibilityState === "hidden" && leave());
   let texturesLastFrame = 0;
   const frame = (t) => {
     if (state !== "running") return;

@@ -14,6 +14,7 @@ struct BoardOverride {
   int powerups[7][9] = {};         // power-up code per slot, shown with its look
   bool refill = true;              // false: no refill (JewelSpawn::spawnStart off)
   bool intro = false;              // false: board in place and running from the first frame
+  bool banner = true;              // the "LEVEL nn" banner (a game going on from a save has none)
   bool jewelsPlaced = false;       // the given jewels have been put on the board
 
   // Set before loading "PlayScene"; the next play scene build takes it up.

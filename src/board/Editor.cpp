@@ -63,9 +63,13 @@ gf::Vec2 Editor::PowerUpType(const std::vector<gf::Vec2>& r, const std::vector<g
 // ---------------------------------------------------------------- clears
 
 void Editor::blast(int x, int y) {
+  if (onBoard(x, y)) blast(x, y, CellScript::map[x][y]);
+}
+
+void Editor::blast(int x, int y, int code) {
   if (!onBoard(x, y)) return;
   Jewel* g = Jewel::inSlot(x, y);
-  if (g != nullptr && g->type != Jewel::kStar && CellScript::map[x][y] <= 9)
+  if (g != nullptr && g->type != Jewel::kStar && code <= 9)
     g->Destroying();
   else
     breakObstacle(x, y);  // empty slot, star piece, or a jewel under an obstacle
@@ -78,16 +82,18 @@ void Editor::DestroyAround(gf::Vec2 PosMap) {
       if (onBoard(i, j)) blast(i, j);
 }
 
+// Cell by cell along the line: each cell is blasted, then its neighbours are
+// worn. That wear takes the ice or lock off the next cell of the line before
+// the bolt reaches it, so every cell is judged by the code it had when the
+// bolt struck: a jewel under an obstacle stays (its obstacle is worn) on every
+// cell of the line, the first as much as the others.
 void Editor::RowLighting(gf::Vec2 PosMap) {
   const int y = iy(PosMap);
   if (y < 0 || y >= kH) return;
-  // Cell by cell along the line: each cell is blasted, then its neighbours are
-  // worn. The wear of one cell takes the ice or lock off the next cell of the
-  // line before the blast reaches it, so a lightning clears the jewels under
-  // obstacles on its line too (all but the line's first cell, which is
-  // blasted before any neighbour has worn it).
+  int struck[kW];
+  for (int x = 0; x < kW; ++x) struck[x] = CellScript::map[x][y];
   for (int x = 0; x < kW; ++x) {
-    blast(x, y);
+    blast(x, y, struck[x]);
     cellprocess(x, y);
   }
 }
@@ -95,8 +101,10 @@ void Editor::RowLighting(gf::Vec2 PosMap) {
 void Editor::ColumnLighting(gf::Vec2 PosMap) {
   const int x = ix(PosMap);
   if (x < 0 || x >= kW) return;
-  for (int y = 0; y < kH; ++y) {  // as for a row: each cell, then its neighbours
-    blast(x, y);
+  int struck[kH];
+  for (int y = 0; y < kH; ++y) struck[y] = CellScript::map[x][y];
+  for (int y = 0; y < kH; ++y) {  // as for a row
+    blast(x, y, struck[y]);
     cellprocess(x, y);
   }
 }
@@ -119,6 +127,9 @@ gf::Task Editor::DestroyAllType(gf::ObjRef obj) {
       co_await gf::waitSeconds(0.3);
     }
   }
+  // A sweep that outlives the level (its hits landed the star piece) leaves
+  // the board locked and the clock stopped behind the result screen.
+  if (Menu::levelOver()) co_return;
   down = false;
   Menu::isRun = true;
 }

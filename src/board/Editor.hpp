@@ -47,4 +47,7 @@ class Editor {
 
   // Blast rule for one board position (shared by bomb, row and column clears).
   static void blast(int x, int y);
+  // The same, judged by the cell code `code` (the code the position had when
+  // a line clear struck it).
+  static void blast(int x, int y, int code);
 };

@@ -16,9 +16,7 @@ constexpr float kLookZ = -1.1f;    // bomb, colour-bomb and clock looks
 constexpr float kEffectZ = -1.2f;  // popups, blasts, bolts, strikes, line and star looks
 constexpr float kBoltLife = 0.4f;
 constexpr float kStrikeLife = 0.5f;
-constexpr int kStrikeEvery = 21;  // destroyed jewels per lightning strike
-constexpr int kAwardEvery = 30;   // destroyed jewels per lightning award
-constexpr int kTopStep = 12;      // the last of the 13 popup values
+constexpr int kTopStep = 12;  // the last of the 13 popup values
 }  // namespace
 
 int Effect::scoreStep(int combo) { return combo >= 3 * kTopStep + 3 ? kTopStep : combo / 3; }

@@ -13,6 +13,8 @@ class Effect {
  public:
   // Lightning bonus counters: popups since the last strike / the last award.
   static int bonusLighting;
+  static constexpr int kStrikeEvery = 21;  // destroyed jewels per lightning strike
+  static constexpr int kAwardEvery = 30;   // destroyed jewels per lightning award
   static int SetCount;
 
   // Score popup for one destroyed jewel: adds its score (by combo), feeds the

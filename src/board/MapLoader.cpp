@@ -101,7 +101,9 @@ void MapLoader::setLvlabel() {
   if (TextMenu.size() > 1 && TextMenu[1])
     TextMenu[1]->text = std::to_string(MapPlayer ? MapPlayer->HightScore : 0);
   if (TextMenu.size() > 2 && TextMenu[2]) TextMenu[2]->text = std::to_string(d);
-  if (lv.size() < 2) return;
+  // A game going on from where it was left is no new level to announce.
+  const BoardOverride* given = BoardOverride::active();
+  if (lv.size() < 2 || (given != nullptr && !given->banner)) return;
 
   gf::GameObject& banner = gf::instantiate(lv[0]);
   gf::GameObject& number = gf::instantiate(lv[1]);

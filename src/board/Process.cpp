@@ -6,6 +6,7 @@
 #include "Jewel.hpp"
 #include "JewelSpawn.hpp"
 #include "MapLoader.hpp"
+#include "play/Menu.hpp"
 
 float Process::DropTimer = 0;
 bool Process::showstar = false;
@@ -72,7 +73,8 @@ gf::Task Process::AddStarWin() {
     if (auto* sr = render->getComponent<gf::SpriteRenderer>()) sr->visible = false;
   MapLoader::starwin = gf::ObjRef(&obj);
   if (stareff) gf::instantiate(stareff);
-  Editor::down = false;
+  // The clock may have run out while a placement was retried.
+  if (!Menu::levelOver()) Editor::down = false;
 }
 
 int Process::MaxCell(int x) {

@@ -122,6 +122,11 @@ const std::chrono::steady_clock::time_point g_programStart = std::chrono::steady
 
 int runGame(const RunOptions& opts, const GameHooks& hooks) {
   const std::string dataDir = opts.dataDir.empty() ? Prefs::defaultDataDir() : opts.dataDir;
+  const Prefs::DataDirLock lock(dataDir);
+  if (!lock.held()) {
+    std::fprintf(stderr, "gemfall: %s; close it first (this copy does not start)\n", lock.why().c_str());
+    return 1;
+  }
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
 

@@ -59,4 +59,17 @@ void quit() {
   if (Engine::exists()) Engine::current().quit();
 }
 
+namespace {
+std::function<void()>& leavingHandler() {
+  static std::function<void()> h;
+  return h;
+}
+}  // namespace
+
+void setLeavingHandler(std::function<void()> handler) { leavingHandler() = std::move(handler); }
+
+void leaving() {
+  if (leavingHandler()) leavingHandler()();
+}
+
 }  // namespace gf::Application

@@ -3,6 +3,7 @@
 // steps a fixed 1/60 s; the SDL2 backend opens the portrait window.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,11 @@ namespace Application {
 // Opens http and https links only; anything else is refused with a log line.
 bool openUrl(const std::string& url);
 void quit();
+// The program may be stopped before another frame runs (a browser tab that is
+// hidden, reloaded or closed runs no more frames): what must be kept is kept
+// now, by the one handler the game has set (none: nothing happens).
+void setLeavingHandler(std::function<void()> handler);
+void leaving();
 }  // namespace Application
 
 }  // namespace gf

@@ -37,6 +37,7 @@ Json make(Engine& engine, const std::string& kind) {
   Json body;
   if (kind == "scene") {
     body = sceneDump(engine);
+    body["time"] = engine.time().time;  // game seconds, so a wait can count the game's own time
   } else if (auto it = table().find(kind); it != table().end()) {
     body = it->second(engine);
   } else {

@@ -256,16 +256,20 @@ void Engine::invoke(GameObject& owner, std::function<void()> fn, double seconds)
 }
 
 void Engine::runInvokes() {
+  // The calls that wait stay in a list of their own: compacting in place would
+  // move a call onto itself, and libc++ empties a std::function moved onto
+  // itself, so a banner call due 30 s later would find nothing to call.
   std::vector<Delayed> due;
-  auto keep = invokes_.begin();
-  for (auto it = invokes_.begin(); it != invokes_.end(); ++it) {
-    if (resolve(it->owner) == nullptr) continue;
-    if (time_.time + kTimeEpsilon >= it->at)
-      due.push_back(std::move(*it));
+  std::vector<Delayed> waiting;
+  waiting.reserve(invokes_.size());
+  for (Delayed& d : invokes_) {
+    if (resolve(d.owner) == nullptr) continue;
+    if (time_.time + kTimeEpsilon >= d.at)
+      due.push_back(std::move(d));
     else
-      *keep++ = std::move(*it);
+      waiting.push_back(std::move(d));
   }
-  invokes_.erase(keep, invokes_.end());
+  invokes_ = std::move(waiting);
   for (auto& d : due)
     if (resolve(d.owner) != nullptr) d.fn();
 }
@@ -344,7 +348,8 @@ void Engine::runRemovals() {
       freeSlots_.push_back((*it)->id_.index);
       graveyard_.push_back(std::move(*it));
     } else {
-      *ok++ = std::move(*it);
+      if (ok != it) *ok = std::move(*it);  // never move a slot onto itself
+      ++ok;
     }
   }
   objects_.erase(ok, objects_.end());
@@ -434,7 +439,10 @@ bool Engine::step() {
 
 // ---------------------------------------------------------------- random
 
-void Engine::seed(std::uint64_t s) { rng_.seed(s); }
+void Engine::seed(std::uint64_t s) {
+  rng_.seed(s);
+  ++randomDraws_;
+}
 
 std::string Engine::randomState() const {
   std::ostringstream out;
@@ -450,6 +458,7 @@ bool Engine::setRandomState(const std::string& state) {
   in >> std::ws;
   if (!in.eof()) return false;  // more than one state: not what was saved
   rng_ = r;
+  ++randomDraws_;
   return true;
 }
 
@@ -458,14 +467,16 @@ int Engine::randomRange(int min, int max) {
   // Rejection sampling keeps every value equally likely and the sequence the
   // same on every platform (std distributions are implementation-defined).
   const std::uint64_t range = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
-  const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                              std::numeric_limits<std::uint64_t>::max() % range;
+  const std::uint64_t limit =
+      std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % range;
+  ++randomDraws_;
   std::uint64_t x = rng_();
   while (x >= limit) x = rng_();
   return static_cast<int>(min + static_cast<std::int64_t>(x % range));
 }
 
 float Engine::randomRange(float min, float max) {
+  ++randomDraws_;
   const double u = static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
   return static_cast<float>(min + (max - min) * u);
 }

@@ -112,6 +112,8 @@ class Engine {
   // text is not such a state): a saved game goes on with the same draws.
   std::string randomState() const;
   bool setRandomState(const std::string& state);
+  // Counts every change of the generator: equal counts, equal states.
+  std::uint64_t randomDraws() const { return randomDraws_; }
 
   // ---- input
   InputState& input() { return input_; }
@@ -197,6 +199,7 @@ class Engine {
   std::vector<ObjectId> startQueue_;
   TimeState time_;
   std::mt19937_64 rng_;
+  std::uint64_t randomDraws_ = 0;
   InputState input_;
   bool inputOverride_ = false;
   bool quit_ = false;

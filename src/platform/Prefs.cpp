@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #ifndef GEMFALL_WEB
 #include <pwd.h>
+#include <sys/file.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +170,34 @@ void open(const std::string& dataDir) {
 void close() {
   store().dir.clear();
   store().values.clear();
+}
+
+DataDirLock::DataDirLock(const std::string& dataDir) {
+#ifdef GEMFALL_WEB
+  (void)dataDir;
+  (void)fd_;
+  held_ = true;  // the page runs one game; its data directory is its own
+#else
+  if (!Files::createDirectories(dataDir, why_)) return;
+  const std::string path = dataDir + "/gemfall.lock";
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    why_ = "cannot open " + path + ": " + errnoText();
+    return;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    held_ = true;
+    return;
+  }
+  why_ = errno == EWOULDBLOCK ? "another copy of the game is using " + dataDir
+                              : "cannot lock " + path + ": " + errnoText();
+#endif
+}
+
+DataDirLock::~DataDirLock() {
+#ifndef GEMFALL_WEB
+  if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+#endif
 }
 
 const std::string& dataDir() { return store().dir; }

@@ -16,6 +16,27 @@ namespace gf::Prefs {
 // in memory only.
 void open(const std::string& dataDir);
 void close();
+
+// Makes this program the only one that uses `dataDir` (created when missing)
+// while the lock lives: two copies on one directory would each write their
+// own memory over the other's progress and saves. The lock goes with the
+// process however it ends, so a killed copy never keeps it.
+class DataDirLock {
+ public:
+  explicit DataDirLock(const std::string& dataDir);
+  ~DataDirLock();
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+
+  // False (and why()) when another copy holds the directory already.
+  bool held() const { return held_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+  std::string why_;
+};
 const std::string& dataDir();
 std::string filePath();
 

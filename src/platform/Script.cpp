@@ -287,6 +287,11 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
     err << "script: " << ex.what() << '\n';
     return 2;
   }
+  const Prefs::DataDirLock lock(dataDir);
+  if (!lock.held()) {
+    err << "script: " << lock.why() << "; close it first\n";
+    return 1;
+  }
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
   Log::setServicesOnStderr(false);

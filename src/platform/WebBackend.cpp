@@ -311,6 +311,12 @@ GF_EXPORT(gf_focus) void gf_focus(int active) {
   if (game().backend) game().backend->focus(active != 0);
 }
 
+// The page is hidden, reloaded or closed and may run no frame again: what the
+// game keeps (a level in play) is written now, inside the page's event.
+GF_EXPORT(gf_leave) void gf_leave() {
+  if (game().engine && !game().quit) gf::Application::leaving();
+}
+
 // The test hook: a read-only snapshot as JSON text, valid until the next call.
 GF_EXPORT(gf_dump) const char* gf_dump(const char* what, int len) {
   gf::Game& g = game();

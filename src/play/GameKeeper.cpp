@@ -8,6 +8,7 @@
 #include "board/Editor.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/Backend.hpp"
 #include "platform/Input.hpp"
 #include "progress/Music.hpp"
 #include "standins/ServiceUi.hpp"
@@ -15,6 +16,10 @@
 void GameKeeper::start() {
   continuing_ = std::move(SavedGame::continuing);
   SavedGame::continuing.reset();
+  Touch::swapsPlayed.clear();
+  Touch::swapsToReplay.clear();
+  // A page that goes away runs no more frames: the game is kept at once.
+  gf::Application::setLeavingHandler([this] { keepNow(); });
   // A board handed in by a tool plays from its first frame; a level starts
   // its clock after the intro.
   const BoardOverride* given = BoardOverride::active();
@@ -43,11 +48,13 @@ void GameKeeper::update() {
     ended_ = true;
     saveDue_ = false;
   }
+  for (const SavedGame::Move& m : Touch::swapsPlayed) since_.push_back(m);
+  Touch::swapsPlayed.clear();
   // Taken at the end of the frame, after its tasks (the combo ticker among
-  // them), so the save holds the frame as it ends.
-  if (saveDue_ && !saveQueued_ && canSave()) {
-    saveQueued_ = true;
-    invoke([this] { saveNow(); }, 0.0);
+  // them), so the board at rest and the save hold the frame as it ends.
+  if (!endQueued_ && canKeep()) {
+    endQueued_ = true;
+    invoke([this] { endOfFrame(); }, 0.0);
   }
   if (gf::Input::focusLost()) leftWhilePlaying_ = true;
   if (gf::Input::focusGained()) leftWhilePlaying_ = false;
@@ -66,6 +73,10 @@ void GameKeeper::update() {
 // player to look at it.
 void GameKeeper::continueSaved() {
   continuing_->applyToScene();
+  // The board as it rested, and what was played on it since.
+  rest_ = *continuing_;
+  rest_->moves.clear();
+  for (const SavedGame::Move& m : continuing_->moves) Touch::swapsToReplay.push_back(m);
   continuing_.reset();
   if (gf::GameObject* screen = gf::find("Screen"))
     if (auto* loader = screen->getComponent<MapLoader>()) loader->Scoreupdate();
@@ -75,13 +86,48 @@ void GameKeeper::continueSaved() {
   downBeforePause_ = false;
 }
 
+void GameKeeper::endOfFrame() {
+  endQueued_ = false;
+  if (!canKeep()) return;
+  // While the pause holds time nothing changes: the board taken as the pause
+  // froze it stands.
+  const bool frozen = frozenNow();
+  const bool rest = atRest();
+  if (rest && !(frozen && restFrozen_)) {
+    // A board that goes on resting changes only in its clock and counters:
+    // the whole board is taken as it comes to rest, the rest every frame.
+    if (!restedLastFrame_ || !rest_)
+      rest_ = SavedGame::capture();
+    else
+      rest_->takeCounters();
+    since_.clear();
+  }
+  restedLastFrame_ = rest;
+  restFrozen_ = frozen;
+  if (saveDue_) saveNow();
+}
+
+// The board as it last rested, with the swaps played since and those of a
+// continued game still to play: on a board at rest that is the board itself;
+// a moment after a swap, the swap plays again when the game goes on.
 void GameKeeper::saveNow() {
-  saveQueued_ = false;
-  if (!saveDue_ || !canSave()) return;
-  SavedGame::capture().store();
+  if (!rest_) return;  // nothing has rested yet (a board handed in still settling)
+  SavedGame g = *rest_;
+  g.moves = since_;
+  for (const SavedGame::Move& m : Touch::swapsToReplay) g.moves.push_back(m);
+  if (g.moves.size() > SavedGame::kMostMoves) return;  // never in play: swaps wait for jewels at rest
+  g.store();
   saveDue_ = false;
   playSinceSave_ = 0;
 }
+
+// What a page that goes away asks for, outside any frame.
+void GameKeeper::keepNow() {
+  if (!canKeep()) return;
+  saveNow();
+}
+
+bool GameKeeper::frozenNow() const { return Touch::isPause && gf::Time::timeScale() == 0; }
 
 // The bar shows the saved time (or classic progress) while the game waits
 // paused; the clock draws it again once it runs.
@@ -110,10 +156,14 @@ void GameKeeper::noteSaveDue() {
   }
 }
 
-// A board at rest, in a game still going: never a board in the middle of a
-// cascade, a sweep, a rebuild or a classic stage change.
-bool GameKeeper::canSave() const {
-  if (!introOver_ || ended_ || MapLoader::abandoned() || !JewelSpawn::spawnStart) return false;
+// A game still going, whose board is kept: not in its intro, not ended or
+// being left.
+bool GameKeeper::canKeep() const { return introOver_ && !ended_ && !MapLoader::abandoned(); }
+
+// A board at rest: never a board in the middle of a cascade, a sweep, a
+// rebuild or a classic stage change.
+bool GameKeeper::atRest() const {
+  if (!JewelSpawn::spawnStart) return false;
   const bool busy = Touch::isPause ? downBeforePause_ : Editor::down;
   return SavedGame::boardAtRest(busy);
 }
@@ -131,5 +181,6 @@ void GameKeeper::openPause(bool holdMusic) {
 
 // Leaving the scene (menu, restart) lets the music go on.
 void GameKeeper::onDestroy() {
+  gf::Application::setLeavingHandler({});
   if (heldMusic_) Music::Release();
 }

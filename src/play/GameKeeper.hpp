@@ -7,15 +7,19 @@
 // still away.
 //
 // It also keeps the game on disk (SavedGame): when the pause screen opens,
-// when the window goes away, when the player closes it, and every 10 s of
-// play, each time as soon as the board is at rest; a game that ends loses its
-// save. A game continued from a save starts here, paused.
+// when the window goes away, when the player closes it, when the page is
+// hidden or unloaded, and every 10 s of play. A save is always of a board at
+// rest: the board as it last rested together with the swaps played since, so
+// a game left a moment after a swap (a pause freezes the cascade) plays that
+// swap again when it goes on. A game that ends loses its save. A game
+// continued from a save starts here, paused.
 //
 // Sits on the play scene's "Keeper" object, the last object of the scene, so
 // it sees each frame after the board and its screens.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "SavedGame.hpp"
 #include "platform/Engine.hpp"
@@ -41,12 +45,20 @@ class GameKeeper : public gf::Behaviour {
   void continueSaved();
   void showBar();
   void noteSaveDue();
-  bool canSave() const;
+  bool canKeep() const;
+  bool atRest() const;
+  bool frozenNow() const;
+  void endOfFrame();
   void saveNow();
+  void keepNow();
 
   std::optional<SavedGame> continuing_;  // the save this scene continues, until applied
+  std::optional<SavedGame> rest_;        // the board as it last rested
+  std::vector<SavedGame::Move> since_;   // swaps played since it rested
   bool saveDue_ = false;
-  bool saveQueued_ = false;
+  bool endQueued_ = false;
+  bool restFrozen_ = false;       // the board at rest was taken since time froze
+  bool restedLastFrame_ = false;  // the board was at rest at the end of the last frame
   bool wasPaused_ = false;
   bool wasFrozen_ = false;        // paused with the screen up and time standing
   bool downBeforePause_ = false;  // the board's own input lock as the pause opened

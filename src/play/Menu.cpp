@@ -9,6 +9,7 @@
 #include "JewelSpawn.hpp"
 #include "MapLoader.hpp"
 #include "Touch.hpp"
+#include "board/BoardOverride.hpp"
 #include "platform/Prefs.hpp"
 #include "progress/Sound.hpp"
 
@@ -50,7 +51,10 @@ void Menu::start() {
     value = kBarFull / static_cast<float>(kClassicGoal);
     scorebar = 0;
   }
-  startTask(wait());
+  // A board handed in without an intro has its clock on from the first frame
+  // (the level start turns it on); only an intro counts down to it.
+  const BoardOverride* given = BoardOverride::active();
+  if (given == nullptr || given->intro) startTask(wait());
 }
 
 void Menu::update() {
@@ -62,7 +66,9 @@ void Menu::update() {
 
 gf::Task Menu::wait() {
   co_await gf::waitSeconds(kClockDelay);
-  isRun = true;
+  // A level that ended meanwhile (a forced end, a continued game one move
+  // from its end) keeps its clock stopped.
+  if (!levelOver()) isRun = true;
 }
 
 void Menu::timeCountdown() {

@@ -23,6 +23,10 @@ class Menu : public gf::Behaviour {
   static std::int64_t scorebar;  // classic progress, 0..5001
   static int stepsRunning;       // clock bonus and classic progress still being added step by step
 
+  // The level is won or lost: it stays over, whatever board operation ends
+  // behind its result screen.
+  static bool levelOver() { return IsWin || IsLose; }
+
   // The stored classic best ("ClassicHightScore"); text that is not a number
   // counts as no best yet.
   static std::int64_t classicBest();

@@ -1,10 +1,14 @@
 #include "SavedGame.hpp"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <type_traits>
 
@@ -24,6 +28,7 @@
 #include "platform/Prefs.hpp"
 #include "progress/Menumove.hpp"
 #include "progress/Player.hpp"
+#include "standins/ServiceUi.hpp"
 
 std::optional<SavedGame> SavedGame::continuing;
 
@@ -96,22 +101,163 @@ Json rows(const std::array<std::array<T, 9>, 7>& grid, F entry) {
   return out;
 }
 
-// Reads 9 rows of 7 (top row first) into grid; false when the shape is wrong
-// or an entry is refused.
+// Reads 9 rows of 7 (top row first) into grid; false (and why) when the shape
+// is wrong or an entry is refused. `entry` says what is wrong with an entry,
+// or nothing.
 template <class T, class F>
-bool readRows(const Json& j, std::array<std::array<T, 9>, 7>& grid, F entry) {
-  if (!j.is_array() || j.size() != kH) return false;
+bool readRows(const Json& j, const char* what, std::array<std::array<T, 9>, 7>& grid, F entry,
+              std::string& why) {
+  if (!j.is_array() || j.size() != kH) {
+    why = std::string("the ") + what + " are not 9 rows of 7";
+    return false;
+  }
   for (int k = 0; k < kH; ++k) {
     const Json& row = j[k];
-    if (!row.is_array() || row.size() != kW) return false;
-    for (int x = 0; x < kW; ++x)
-      if (!entry(row[x], grid[x][kH - 1 - k])) return false;
+    if (!row.is_array() || row.size() != kW) {
+      why = std::string("the ") + what + " are not 9 rows of 7";
+      return false;
+    }
+    for (int x = 0; x < kW; ++x) {
+      const int y = kH - 1 - k;
+      const std::string wrong = entry(row[x], grid[x][y]);
+      if (!wrong.empty()) {
+        why = wrong + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        return false;
+      }
+    }
   }
   return true;
 }
 
+// An integer entry of a grid, checked by `valid`; "" when it is one.
+template <class V>
+std::string intEntry(const Json& v, int& out, const char* what, V valid) {
+  if (!v.is_number_integer()) return std::string("a ") + what + " that is no whole number";
+  const std::int64_t n = v.get<std::int64_t>();
+  if (n < -1000000 || n > 1000000 || !valid(static_cast<int>(n)))
+    return std::string(what) + " " + std::to_string(n);
+  out = static_cast<int>(n);
+  return {};
+}
+
 bool validType(int t) { return (t >= 0 && t <= 6) || t == Jewel::kColourBomb || t == Jewel::kStar; }
 bool validPower(int p) { return (p >= 0 && p <= 4) || p == Jewel::kColourBomb || p == Jewel::kStar; }
+
+// The swaps played since the board last rested: each [x1, y1, x2, y2], two
+// neighbouring slots. None when the save has no such list.
+bool readMoves(const Json& j, std::vector<SavedGame::Move>& out, std::string& why) {
+  out.clear();
+  if (j.is_null()) return true;
+  if (!j.is_array() || j.size() > SavedGame::kMostMoves) {
+    why = "the moves are not a list of at most " + std::to_string(SavedGame::kMostMoves);
+    return false;
+  }
+  for (const Json& m : j) {
+    SavedGame::Move move{};
+    bool ok = m.is_array() && m.size() == 4;
+    for (std::size_t i = 0; ok && i < 4; ++i) {
+      ok = m[i].is_number_integer() && m[i].get<std::int64_t>() >= 0 &&
+           m[i].get<std::int64_t>() < (i % 2 == 0 ? kW : kH);
+      if (ok) move[i] = m[i].get<int>();
+    }
+    if (ok) ok = std::abs(move[0] - move[2]) + std::abs(move[1] - move[3]) == 1;
+    if (!ok) {
+      why = "a move that is not a swap of two neighbours";
+      return false;
+    }
+    out.push_back(move);
+  }
+  return true;
+}
+
+// What a game reaches: a level's clock runs from 200 s down and a bonus may
+// leave it one step above full; no score of a few hours of play comes near a
+// billion; a combo is the destructions of one chain.
+constexpr float kMostTime = 200.4f;
+constexpr std::int64_t kMostScore = 999999999;
+constexpr int kMostCombo = 10000;
+constexpr int kMostStage = 1000000;
+constexpr std::size_t kMostName = 64;
+constexpr std::size_t kMostRandom = 16 * 1024;  // the generator's state as text is about 6 kB
+
+// A run of three or more colour jewels in a row or a column: a board at rest
+// has none, they would have burst.
+bool unresolvedRun(const SavedGame& g, std::string& why) {
+  auto colour = [&](int x, int y) {
+    const int t = x < kW && y < kH ? g.jewels[x][y] : -1;
+    return t >= 0 && t <= 6 ? t : -1;
+  };
+  for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kH; ++y) {
+      const int t = colour(x, y);
+      if (t < 0) continue;
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        if (x >= dx && y >= dy && colour(x - dx, y - dy) == t) continue;  // not where the run begins
+        int n = 1;
+        while (colour(x + n * dx, y + n * dy) == t) ++n;
+        if (n >= 3) {
+          why = "an unresolved run of " + std::to_string(n) + " at (" + std::to_string(x) + ", " +
+                std::to_string(y) + ")";
+          return true;
+        }
+      }
+    }
+  return false;
+}
+
+// Every value within what play can reach; false and the first one that is not.
+bool withinReach(const SavedGame& g, std::string& why) {
+  const bool level = g.mode == 1;
+  if (g.level < 1 || g.level > (level ? 297 : kMostStage)) {
+    why = (level ? "level " : "classic stage ") + std::to_string(g.level);
+    return false;
+  }
+  if (!(g.time > 0 && g.time <= kMostTime)) {
+    why = "time left " + std::to_string(g.time) + " s, not above 0 and up to " + std::to_string(kMostTime) +
+          " s";
+    return false;
+  }
+  if (g.score < 0 || g.score > kMostScore) {
+    why = "a score of " + std::to_string(g.score);
+    return false;
+  }
+  if (g.combo < 0 || g.combo > kMostCombo) {
+    why = "a combo of " + std::to_string(g.combo);
+    return false;
+  }
+  if (g.scorebar < 0 || g.scorebar > Menu::kClassicGoal + 1) {
+    why = "a classic bar at " + std::to_string(g.scorebar) + ", not 0 to " +
+          std::to_string(Menu::kClassicGoal + 1);
+    return false;
+  }
+  if (g.setCount < 0 || g.setCount >= Effect::kAwardEvery || g.bonusLighting < 0 ||
+      g.bonusLighting >= Effect::kStrikeEvery) {
+    why = "lightning counters " + std::to_string(g.setCount) + " and " + std::to_string(g.bonusLighting);
+    return false;
+  }
+  int cells = 0, uncleared = 0, stars = 0;
+  for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kH; ++y) {
+      if (g.cells[x][y] != SavedGame::kNoCell) {
+        ++cells;
+        if (!g.cleared[x][y]) ++uncleared;
+      }
+      if (g.jewels[x][y] == Jewel::kStar) ++stars;
+    }
+  if (level && g.cellsLeft != uncleared) {
+    why = std::to_string(g.cellsLeft) + " cells left, but " + std::to_string(uncleared) + " of the board's " +
+          std::to_string(cells) + " cells are not cleared";
+    return false;
+  }
+  if (stars > (level && g.starGoal ? 1 : 0)) {
+    why = std::to_string(stars) + " star piece" + (stars == 1 ? "" : "s") +
+          (!level       ? " in a classic game"
+           : g.starGoal ? ", one at most"
+                        : " before every cell is cleared");
+    return false;
+  }
+  return !unresolvedRun(g, why);
+}
 
 // A jewel at rest: in its slot, nothing to do.
 bool still(const Jewel& j) {
@@ -131,7 +277,9 @@ std::string pathOf(int mode) {
   return dir.empty() ? std::string() : dir + "/" + SavedGame::fileName(mode);
 }
 
-std::optional<std::string> readWhole(int mode) {
+// The save's text; none when there is no save, and none with the reason in
+// `why` when something stands in its place that is no save.
+std::optional<std::string> readWhole(int mode, std::string& why) {
   const std::string path = pathOf(mode);
   if (path.empty()) {
     const auto it = memoryStore().find(mode);
@@ -140,8 +288,22 @@ std::optional<std::string> readWhole(int mode) {
   }
   // A writer killed mid-save leaves its temporary file; the save itself is whole.
   gf::removeLeftoverTemporaries(gf::Prefs::dataDir(), SavedGame::fileName(mode));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) {
+    why = "a directory stands in its place";
+    return std::nullopt;
+  }
+  // Refused before it is read: memory for a file of any size is not ours to take.
+  if (static_cast<std::uint64_t>(st.st_size) > SavedGame::kMostBytes) {
+    why = std::to_string(st.st_size) + " bytes, far more than a save holds";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) {
+    why = "it cannot be read";
+    return std::nullopt;
+  }
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -230,16 +392,23 @@ SavedGame SavedGame::capture() {
       g.jewels[x][y] = j ? j->type : -1;
       g.powerups[x][y] = j ? j->PowerUp : 0;
     }
-  g.score = MapLoader::score;
-  g.time = MapLoader::time;
-  g.combo = EffectTimer::Combo;
-  g.scorebar = Menu::scorebar;
-  g.cellsLeft = MapLoader::CellNotEmpty;
-  g.starGoal = MapLoader::Starwin;
-  g.setCount = Effect::SetCount;
-  g.bonusLighting = Effect::bonusLighting;
-  g.random = gf::Engine::current().randomState();
+  g.takeCounters();
   return g;
+}
+
+void SavedGame::takeCounters() {
+  score = MapLoader::score;
+  time = MapLoader::time;
+  combo = EffectTimer::Combo;
+  scorebar = Menu::scorebar;
+  cellsLeft = MapLoader::CellNotEmpty;
+  starGoal = MapLoader::Starwin;
+  setCount = Effect::SetCount;
+  bonusLighting = Effect::bonusLighting;
+  // Written out only when it moved: the board rests most frames of a game.
+  const std::uint64_t draws = gf::Engine::current().randomDraws();
+  if (random.empty() || draws != randomDraws_) random = gf::Engine::current().randomState();
+  randomDraws_ = draws;
 }
 
 void SavedGame::applyToScene() const {
@@ -292,6 +461,8 @@ std::string SavedGame::toText() const {
   j["star_goal"] = starGoal;
   j["lightning"] = {{"set_count", setCount}, {"bonus", bonusLighting}};
   j["random"] = random;
+  j["moves"] = Json::array();
+  for (const Move& m : moves) j["moves"].push_back({m[0], m[1], m[2], m[3]});
   return j.dump();
 }
 
@@ -311,61 +482,74 @@ bool SavedGame::fromText(const std::string& text, SavedGame& out, std::string& w
   SavedGame g;
   const Json& light = member(j, "lightning");
   std::string digest;
-  const bool fields = read(j, "mode", g.mode) && read(j, "level", g.level) && read(j, "name", g.name) &&
-                      read(j, "map_digest", digest) && decimal(digest, g.mapDigest) &&
-                      read(j, "score", g.score) && read(j, "time", g.time) && read(j, "combo", g.combo) &&
-                      read(j, "scorebar", g.scorebar) && read(j, "cells_left", g.cellsLeft) &&
-                      read(j, "star_goal", g.starGoal) && read(light, "set_count", g.setCount) &&
-                      read(light, "bonus", g.bonusLighting) && read(j, "random", g.random);
-  if (!fields) {
-    why = "a field is missing or of the wrong kind";
-    return false;
-  }
-  const bool shape = readRows(member(j, "map"), g.map,
-                              [](const Json& v, int& out) {
-                                if (!v.is_number_integer() || !CellScript::validCode(v.get<int>()))
-                                  return false;
-                                out = v.get<int>();
-                                return true;
-                              }) &&
-                     readRows(member(j, "cells"), g.cells,
-                              [](const Json& v, int& out) {
-                                if (v.is_null()) return (out = kNoCell, true);
-                                if (!v.is_number_integer() || !CellScript::validCode(v.get<int>()))
-                                  return false;
-                                out = v.get<int>();
-                                return true;
-                              }) &&
-                     readRows(member(j, "cleared"), g.cleared,
-                              [](const Json& v, bool& out) {
-                                if (!v.is_number_integer()) return false;
-                                out = v.get<int>() != 0;
-                                return true;
-                              }) &&
-                     readRows(member(j, "jewels"), g.jewels,
-                              [](const Json& v, int& out) {
-                                if (v.is_null()) return (out = -1, true);
-                                if (!v.is_number_integer() || !validType(v.get<int>())) return false;
-                                out = v.get<int>();
-                                return true;
-                              }) &&
-                     readRows(member(j, "powerups"), g.powerups, [](const Json& v, int& out) {
-                       if (!v.is_number_integer() || !validPower(v.get<int>())) return false;
-                       out = v.get<int>();
-                       return true;
-                     });
-  if (!shape) {
-    why = "the board is not a board of 9 rows of 7 cells";
+  const char* bad = nullptr;  // the first field missing or of the wrong kind
+  const auto take = [&bad](const Json& obj, const char* key, auto& v) {
+    if (bad == nullptr && !read(obj, key, v)) bad = key;
+  };
+  take(j, "mode", g.mode);
+  take(j, "level", g.level);
+  take(j, "name", g.name);
+  take(j, "map_digest", digest);
+  if (bad == nullptr && !decimal(digest, g.mapDigest)) bad = "map_digest";
+  take(j, "score", g.score);
+  take(j, "time", g.time);
+  take(j, "combo", g.combo);
+  take(j, "scorebar", g.scorebar);
+  take(j, "cells_left", g.cellsLeft);
+  take(j, "star_goal", g.starGoal);
+  take(light, "set_count", g.setCount);
+  take(light, "bonus", g.bonusLighting);
+  take(j, "random", g.random);
+  if (bad != nullptr) {
+    why = std::string("the field ") + bad + " is missing or of the wrong kind";
     return false;
   }
   if (g.mode != 0 && g.mode != 1) {
     why = "unknown mode " + std::to_string(g.mode);
     return false;
   }
-  if (g.level < 1 || (g.mode == 1 && g.level > 297) || !(g.time > -1 && g.time < 1000) || g.score < 0) {
-    why = "a value is out of range";
+  // Long texts would make long log lines; no level name or generator state is long.
+  if (g.name.size() > kMostName) {
+    why = "a level name of " + std::to_string(g.name.size()) + " characters";
     return false;
   }
+  if (g.random.size() > kMostRandom) {
+    why = "a generator state of " + std::to_string(g.random.size()) + " characters";
+    return false;
+  }
+  const auto cellCode = [](const char* what) {
+    return [what](const Json& v, int& out) -> std::string {
+      if (what[0] == 'c' && v.is_null()) return (out = kNoCell, std::string());
+      return intEntry(v, out, what, CellScript::validCode);
+    };
+  };
+  const int mode = g.mode;
+  const bool grids =
+      readRows(member(j, "map"), "map codes", g.map, cellCode("map code"), why) &&
+      readRows(member(j, "cells"), "cells", g.cells, cellCode("cell code"), why) &&
+      readRows(
+          member(j, "cleared"), "cleared marks", g.cleared,
+          [](const Json& v, bool& out) -> std::string {
+            if (!v.is_number_integer() || (v.get<std::int64_t>() != 0 && v.get<std::int64_t>() != 1))
+              return "a cleared mark that is not 0 or 1";
+            out = v.get<int>() != 0;
+            return {};
+          },
+          why) &&
+      readRows(
+          member(j, "jewels"), "jewels", g.jewels,
+          [mode](const Json& v, int& out) -> std::string {
+            if (v.is_null()) return (out = -1, std::string());
+            return intEntry(v, out, "jewel type",
+                            [mode](int t) { return validType(t) && (mode == 0 || t != 6); });
+          },
+          why) &&
+      readRows(
+          member(j, "powerups"), "power-ups", g.powerups,
+          [](const Json& v, int& out) { return intEntry(v, out, "power-up", validPower); }, why);
+  if (!grids) return false;
+  if (!readMoves(member(j, "moves"), g.moves, why)) return false;
+  if (!withinReach(g, why)) return false;
   std::mt19937_64 probe;
   std::istringstream rs(g.random);
   if (!(rs >> probe)) {
@@ -376,7 +560,17 @@ bool SavedGame::fromText(const std::string& text, SavedGame& out, std::string& w
   return true;
 }
 
+namespace {
+// Modes whose dropped save could not be removed (a directory in its place):
+// dropped and told once a run, not once a frame.
+std::set<int>& stuck() {
+  static std::set<int> s;
+  return s;
+}
+}  // namespace
+
 bool SavedGame::store() const {
+  stuck().erase(mode);
   const std::string text = toText();
   const std::string path = pathOf(mode);
   if (path.empty()) {
@@ -394,11 +588,12 @@ bool SavedGame::store() const {
 }
 
 std::optional<SavedGame> SavedGame::load(int mode) {
-  const auto text = readWhole(mode);
-  if (!text) return std::nullopt;
   std::string why;
+  const auto text = readWhole(mode, why);
+  if (!text && stuck().count(mode) != 0) return std::nullopt;
   SavedGame g;
-  bool ok = fromText(*text, g, why);
+  bool ok = text && fromText(*text, g, why);
+  if (!text && why.empty()) return std::nullopt;  // no save
   if (ok && g.mode != mode) {
     why = "a save of the other mode";
     ok = false;
@@ -407,6 +602,9 @@ std::optional<SavedGame> SavedGame::load(int mode) {
   if (ok) return g;
   gf::Log::line("saved game " + fileName(mode) + " dropped: " + why);
   remove(mode);
+  if (!pathOf(mode).empty() && gf::Files::exists(pathOf(mode))) stuck().insert(mode);
+  // Dropped once, told once: the file goes with it.
+  gf::ServiceUi::notice("Game not continued", "The game you left unfinished could not be continued.");
   return std::nullopt;
 }
 
@@ -449,6 +647,7 @@ void SavedGame::prepareContinue() const {
     }
   o.refill = true;
   o.intro = false;
+  o.banner = false;
   BoardOverride::pending = o;
   MapLoader::Mode = static_cast<std::uint8_t>(mode);
   MapLoader::MapPlayer = mode == 1 ? recordOfLevel(level) : Menumove::ClassicRecord(level);

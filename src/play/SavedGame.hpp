@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "board/CellScript.hpp"
 
@@ -36,6 +37,12 @@ class SavedGame {
   bool starGoal = false;  // every cell cleared, the star piece is on its way down
   int setCount = 0, bonusLighting = 0;
   std::string random;  // the generator's state
+  // The swaps played since the board above last rested (a save taken while a
+  // swap still plays out): played again, in order, as the game goes on.
+  using Move = std::array<int, 4>;  // x1, y1, x2, y2
+  std::vector<Move> moves;
+  static constexpr std::size_t kMostMoves = 32;
+  static constexpr std::size_t kMostBytes = 1 << 20;  // a save is a few kB; a larger file is none
 
   // ---- the running play scene
   // Whether the board is at rest: nothing moves, falls, bursts or waits to.
@@ -44,6 +51,9 @@ class SavedGame {
   static bool boardAtRest(bool busy);
   // The game of the running play scene.
   static SavedGame capture();
+  // Of the running play scene again, for a board that has rested since it was
+  // taken: what changes while nothing moves (clock, score, counters, generator).
+  void takeCounters();
   // After the play scene has started with the board of this save: puts back
   // what the board build does not (layers, score, clock, counters, generator).
   void applyToScene() const;
@@ -73,4 +83,7 @@ class SavedGame {
 
   // The digest of the level map the named level is played from now (0 when unreadable).
   static std::uint64_t digestOfMap(const std::string& name);
+
+ private:
+  std::uint64_t randomDraws_ = 0;  // the generator's draw count when `random` was taken
 };

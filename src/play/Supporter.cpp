@@ -6,10 +6,14 @@
 
 namespace {
 constexpr int kColourBomb = 9;
+constexpr int kStar = 99;
 constexpr int kLastX = Supporter::kW - 1;
 constexpr int kLastY = Supporter::kH - 1;
 
 bool onBoard(int x, int y) { return x >= 0 && x <= kLastX && y >= 0 && y <= kLastY; }
+// A colour bomb fires with any movable neighbour but the star piece: a swap
+// with the star is played by the ordinary rule, and a bomb makes no line.
+bool bombPartner(int v) { return v >= 0 && v != kStar; }
 Supporter::PosPair pairOf(int x0, int y0, int x1, int y1) {
   return {gf::Vec2{float(x0), float(y0)}, gf::Vec2{float(x1), float(y1)}};
 }
@@ -77,8 +81,8 @@ std::vector<Supporter::Pos> Supporter::sameJump(int x, int y) {
 Supporter::PosPair Supporter::YChecker(Pos v, int x, int y) {
   const int t = at(x, y);
   if (t == kColourBomb) {
-    if (x + 1 <= kLastX && at(x + 1, y) >= 0) return pairOf(x, y, x + 1, y);
-    if (x - 1 >= 0 && at(x - 1, y) >= 0) return pairOf(x, y, x - 1, y);
+    if (x + 1 <= kLastX && bombPartner(at(x + 1, y))) return pairOf(x, y, x + 1, y);
+    if (x - 1 >= 0 && bombPartner(at(x - 1, y))) return pairOf(x, y, x - 1, y);
   }
   int g = 0, far = 0;
   if (float(x) < v.x && x + 2 <= kLastX) {
@@ -101,8 +105,8 @@ Supporter::PosPair Supporter::YChecker(Pos v, int x, int y) {
 Supporter::PosPair Supporter::XChecker(Pos v, int x, int y) {
   const int t = at(x, y);
   if (t == kColourBomb) {
-    if (y + 1 <= kLastY && at(x, y + 1) >= 0) return pairOf(x, y, x, y + 1);
-    if (y - 1 >= 0 && at(x, y - 1) >= 0) return pairOf(x, y, x, y - 1);
+    if (y + 1 <= kLastY && bombPartner(at(x, y + 1))) return pairOf(x, y, x, y + 1);
+    if (y - 1 >= 0 && bombPartner(at(x, y - 1))) return pairOf(x, y, x, y - 1);
   }
   int g = 0, far = 0;
   if (float(y) < v.y && y + 2 <= kLastY) {

@@ -22,6 +22,8 @@ int Touch::BackCount = 0;
 bool Touch::isPause = false;
 float Touch::supportTime = 3.0f;
 float Touch::supportTimeRp = 1.5f;
+std::vector<std::array<int, 4>> Touch::swapsPlayed;
+std::deque<std::array<int, 4>> Touch::swapsToReplay;
 
 namespace {
 constexpr float kClickLock = 0.2f;  // input lock after a swap attempt
@@ -65,6 +67,19 @@ bool atRest(const Jewel* j) {
   const gf::Vec3& p = j->gameObject().transform.localPosition;
   return p.x == j->PosMap.x && p.y == j->PosMap.y;
 }
+// A jewel under a lock or ice is held by it: it never falls and never joins a
+// line, and it is not swapped either, so an obstacle always covers the jewel
+// it came with and the move finder, which counts no move with such a jewel,
+// tells the truth. Swapping one out of its lock would leave the lock over a
+// stranger and let the player play past the obstacle.
+bool pinned(const Jewel& j) {
+  const int x = ix(j.PosMap.x), y = ix(j.PosMap.y);
+  return onBoard(x, y) && CellScript::map[x][y] > 9;
+}
+// A colour bomb swapped with anything but the star piece sweeps the board.
+bool firesAsColourBomb(const Jewel& bomb, const Jewel& other) {
+  return bomb.type == kColourBomb && other.type != kStar;
+}
 // Takes out one position equal to p, if the list holds one.
 void removeOne(std::vector<gf::Vec2>& list, gf::Vec2 p) {
   for (auto it = list.begin(); it != list.end(); ++it)
@@ -101,6 +116,7 @@ void Touch::inputStep() {
   // So does a paused one: the pause screen does not lock the board when it is
   // opened a second time in a scene, and nothing may change behind it.
   if (!Editor::down && !isMove && !isPause) {
+    replayStep();
     selectStep();
     secondJewelStep();
   }
@@ -248,33 +264,63 @@ void Touch::colourBombSwap(gf::GameObject* other, gf::GameObject* obj1, gf::Game
   if (Jewel* j2 = jewelOf(obj2)) j2->Destroying();
 }
 
+// The next swap of a continued game, once both its jewels rest; one that no
+// longer stands on the board goes back as any swap without a match does.
+void Touch::replayStep() {
+  if (swapsToReplay.empty() || isMove) return;
+  const auto [x1, y1, x2, y2] = swapsToReplay.front();
+  Jewel* a = Jewel::inSlot(x1, y1);
+  Jewel* b = Jewel::inSlot(x2, y2);
+  if (a == nullptr || b == nullptr) {
+    swapsToReplay.pop_front();
+    return;
+  }
+  if (!atRest(a) || !atRest(b)) return;
+  swapsToReplay.pop_front();
+  dropSelection();
+  WaitToBack(&a->gameObject(), &b->gameObject());
+}
+
 void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
   RemoveSelectEffect(obj1);
   supportTimeRp = kSearchAfterSwap;
   isMove = true;
   Jewel* j1 = jewelOf(obj1);
   Jewel* j2 = jewelOf(obj2);
-  if (j1 != nullptr && j2 != nullptr && j1->type == kColourBomb && j2->type != kStar) {
-    colourBombSwap(obj2, obj1, obj2);
-  } else if (j1 != nullptr && j2 != nullptr && j2->type == kColourBomb && j1->type != kStar) {
-    colourBombSwap(obj1, obj1, obj2);
-  } else if (j1 != nullptr && j2 != nullptr) {
-    const bool a = BackChecker(obj1, obj2);
-    const bool b = BackChecker(obj2, obj1);
-    if (a || b) {
+  if (j1 != nullptr && j2 != nullptr) {
+    // A swap that stands is kept for the save until the board comes to rest.
+    const std::array<int, 4> played{ix(j1->PosMap.x), ix(j1->PosMap.y), ix(j2->PosMap.x), ix(j2->PosMap.y)};
+    const bool stands = swapStands(obj1, obj2);
+    if (stands) swapsPlayed.push_back(played);
+    if (!stands) {
+      j1->PlayMoveAnimation(j2->PosMap);
+      j2->PlayMoveAnimation(j1->PosMap);
+      Sound::unSwap();
+    } else if (firesAsColourBomb(*j1, *j2)) {
+      colourBombSwap(obj2, obj1, obj2);
+    } else if (firesAsColourBomb(*j2, *j1)) {
+      colourBombSwap(obj1, obj1, obj2);
+    } else {
       ListSwap(obj1, obj2);
       j1->JewelProcessing();
       j2->JewelProcessing();
       JewelSwap(obj1, obj2);
-    } else {
-      j1->PlayMoveAnimation(j2->PosMap);
-      j2->PlayMoveAnimation(j1->PosMap);
-      Sound::unSwap();
     }
   }
   ishold = false;
   JewelSelected = nullptr;
   JewelMatch = nullptr;
+}
+
+bool Touch::swapStands(gf::GameObject* obj1, gf::GameObject* obj2) {
+  const Jewel* j1 = jewelOf(obj1);
+  const Jewel* j2 = jewelOf(obj2);
+  if (j1 == nullptr || j2 == nullptr || pinned(*j1) || pinned(*j2)) return false;
+  if (firesAsColourBomb(*j1, *j2) || firesAsColourBomb(*j2, *j1)) return true;
+  // Both are asked, in this order, whatever the first answers.
+  const bool a = BackChecker(obj1, obj2);
+  const bool b = BackChecker(obj2, obj1);
+  return a || b;
 }
 
 // Would obj1, moved into obj2's cell, complete a line? The runs are measured
@@ -337,6 +383,11 @@ gf::Task Touch::waittodopause(int sprite, int sprite1) {
   setPauseSprite(sprite);
   co_await gf::waitSeconds(kPauseButtonPress);
   setPauseSprite(sprite1);
+  // The level ended while the button played: its result screen stays on top.
+  if (Menu::levelOver()) {
+    isPause = false;
+    co_return;
+  }
   if (PauseUI) PauseUI->setActive(true);
   gf::Time::setTimeScale(0);
 }

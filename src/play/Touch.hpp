@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +19,12 @@ class Touch : public gf::Behaviour {
   static bool isPause;         // the pause screen is up
   static float supportTime;    // idle seconds before a held hint glows
   static float supportTimeRp;  // seconds until the next hint search
+  // Swaps that stood (a run or a colour bomb), as slots x1, y1, x2, y2, in the
+  // order played; the keeper takes them to keep a game left mid-swap.
+  static std::vector<std::array<int, 4>> swapsPlayed;
+  // Swaps of a continued game still to play, each as soon as the board takes
+  // input and both its jewels rest, as the player played them.
+  static std::deque<std::array<int, 4>> swapsToReplay;
 
   gf::ObjRef Pointer;
   gf::ObjRef ObjPointer;
@@ -51,7 +58,13 @@ class Touch : public gf::Behaviour {
   void RemoveSelectEffect(gf::GameObject* obj);
   bool DistanceCheck(gf::GameObject* obj1, gf::GameObject* obj2);
   void WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2);
+  void replayStep();
   bool BackChecker(gf::GameObject* obj1, gf::GameObject* obj2);
+  // Whether a swap attempt of two neighbouring jewels stands: never with a
+  // jewel under a lock or ice; a colour bomb fires with anything but the star
+  // piece; any other pair when one of the two completes a line. The move
+  // finder offers only such swaps.
+  bool swapStands(gf::GameObject* obj1, gf::GameObject* obj2);
   static bool d_cheker(const std::vector<gf::Vec2>& list);
   void ListSwap(gf::GameObject* obj1, gf::GameObject* obj2);
   void JewelSwap(gf::GameObject* obj1, gf::GameObject* obj2);

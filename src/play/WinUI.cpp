@@ -45,6 +45,9 @@ void WinUI::start() {
   setText(text, 1, std::max(score, best));
   setText(text, 2, bonus);
   setStar(score);
+  // The win is kept the moment it is shown: a player who leaves by "menu" or
+  // "restart", or closes the game on this screen, has still won the level.
+  if (MapLoader::Mode == 1) next_ = RecordWin(MapLoader::MapPlayer, score);
 }
 
 void WinUI::update() {
@@ -120,18 +123,23 @@ void WinUI::spawnStar(gf::Vec3 p) {
 
 PlayerRef WinUI::RecordWin(const PlayerRef& p, std::int64_t s) {
   const std::int32_t L = p ? p->Level : 0;
-  if (L < 1 || L >= PrefsSerializer::kRecords) return nullptr;  // the last level records nothing
+  if (L < 1 || L > PrefsSerializer::kRecords) return nullptr;
   // Best score and stars only ever grow.
   if (p->HightScore < s) p->HightScore = s;
   const int stars = StarCount(s);
   if (stars > p->Stars) p->Stars = stars;
   DataLoader::EnsureLoaded();
   DataLoader::DataPlayer[L - 1] = p;
+  PrefsSerializer ps;
+  ps.Maps = ps.LoadPref();
+  if (L == PrefsSerializer::kRecords) {
+    // The last level has no level after it to open.
+    ps.Update(L, p);
+    return nullptr;
+  }
   // The won record and the unlock of the next level go into the store in one
   // write: a crash between two writes would leave a won level whose next
   // level is still locked.
-  PrefsSerializer ps;
-  ps.Maps = ps.LoadPref();
   ps.Maps[L - 1] = p;
   PlayerRef next = ps.Maps[L];
   next->UnLocked = true;
@@ -140,13 +148,13 @@ PlayerRef WinUI::RecordWin(const PlayerRef& p, std::int64_t s) {
   return next;
 }
 
+// The win was recorded as the screen opened; "next" only goes on.
 void WinUI::SavePlayer() {
   setStar(score);
-  PlayerRef next = RecordWin(MapLoader::MapPlayer, score);
-  if (!next) {
+  if (!next_) {
     gf::loadScene(GlobalConsts::SCENE_HOME);
     return;
   }
-  MapLoader::MapPlayer = next;
+  MapLoader::MapPlayer = next_;
   gf::loadScene(GlobalConsts::SCENE_PLAY);
 }

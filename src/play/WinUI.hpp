@@ -1,6 +1,7 @@
 // The win screen: final score with its time bonus, one to three stars, and the
-// buttons "menu", "restart" and "next" ("next" records the won level, unlocks
-// the next one and starts it).
+// buttons "menu", "restart" and "next". The won level is recorded (best score,
+// stars, the next level unlocked) as the screen opens; the buttons only choose
+// where to go ("next" starts the level it unlocked).
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,9 @@ class WinUI : public gf::Behaviour {
   static std::int64_t TimeBonus(float timeLeft);
   // Records the won level `p` with final score `s` in the shared list and the
   // stored document and unlocks the next level. Returns that next record, or
-  // null for the last level (nothing recorded).
+  // null for the last level (its best and stars are kept, nothing to unlock).
   static PlayerRef RecordWin(const PlayerRef& p, std::int64_t s);
+
+ private:
+  PlayerRef next_;  // the level the win unlocked; null after the last level
 };

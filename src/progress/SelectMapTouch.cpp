@@ -13,6 +13,7 @@
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "play/SavedGame.hpp"
+#include "standins/ServiceUi.hpp"
 
 std::int32_t SelectMapTouch::GroupIndex = 0;
 std::int32_t SelectMapTouch::world = 1;
@@ -140,11 +141,33 @@ gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
   auto* button = obj ? obj->getComponent<level>() : nullptr;
   if (button == nullptr || !button->map) co_return;  // the button went away meanwhile
   // The level left unfinished is continued ("Continue" on its button).
-  if (const auto saved = SavedGame::load(1); saved && saved->level == button->map->Level) {
+  const auto saved = SavedGame::load(1);
+  if (saved && saved->level == button->map->Level) {
     saved->continueGame();
     co_return;
   }
-  MapLoader::MapPlayer = button->map;
+  PlayerRef map = button->map;
+  if (!saved) {
+    startLevel(map);
+    co_return;
+  }
+  // One level waits to be continued at a time: another level starts only once
+  // the player has said the left one may go.
+  const std::string lv = std::to_string(map->Level), left = std::to_string(saved->level);
+  gf::ServiceUi::Panel ask;
+  ask.title = "Level " + left + " is not finished";
+  ask.message = "Starting level " + lv + " gives up the game you left in level " + left + ".";
+  ask.buttons.push_back({"Start level " + lv, gf::ServiceUi::Style::Destructive, [map] {
+                           SavedGame::remove(1);
+                           startLevel(map);
+                         }});
+  ask.buttons.push_back({"Cancel", gf::ServiceUi::Style::Neutral, {}});
+  ask.backLabel = "Cancel";
+  gf::ServiceUi::open(std::move(ask));
+}
+
+void SelectMapTouch::startLevel(const PlayerRef& map) {
+  MapLoader::MapPlayer = map;
   MapLoader::Mode = 1;
   gf::loadScene(GlobalConsts::SCENE_PLAY);
 }

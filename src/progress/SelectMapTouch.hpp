@@ -9,6 +9,7 @@
 
 #include "ModalPointer.hpp"
 #include "PageTurns.hpp"
+#include "Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 
@@ -38,6 +39,7 @@ class SelectMapTouch : public gf::Behaviour {
   void worldsetposistion(int index);
   gf::Task waitback(gf::ObjRef obj);
   gf::Task waitToloadlevel(gf::ObjRef obj);
+  static void startLevel(const PlayerRef& map);  // the level afresh
   gf::Task refreshPreMousePosition();
 
   // "WORLD" + world + "GROUPMAP": the page key of a world (1..3).

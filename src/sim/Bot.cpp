@@ -29,15 +29,10 @@ Jewel* restingJewel(int x, int y) {
 }
 
 bool isColourBomb(const Jewel& j) { return j.type == Jewel::kColourBomb; }
-bool isStar(const Jewel& j) { return j.type == Jewel::kStar; }
 
-// The game's own acceptance rule of a swap attempt (the colour bomb always fires).
+// The game's own acceptance rule of a swap attempt.
 bool swapStands(Touch& touch, Jewel& a, Jewel& b) {
-  if (isColourBomb(a) && !isStar(b)) return true;
-  if (isColourBomb(b) && !isStar(a)) return true;
-  const bool first = touch.BackChecker(&a.gameObject(), &b.gameObject());
-  const bool second = touch.BackChecker(&b.gameObject(), &a.gameObject());
-  return first || second;
+  return touch.swapStands(&a.gameObject(), &b.gameObject());
 }
 
 template <class F>

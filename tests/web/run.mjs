@@ -32,6 +32,8 @@ if (!existsSync(join(site, "gemfall.wasm"))) {
 process.env.GEMFALL_WEB_SITE = site;
 await import("./wasi.test.mjs");
 await import("./page.test.mjs");
+await import("./results.test.mjs");
+await import("./saves.test.mjs");
 await import("./input.test.mjs");
 
 let server, browser;
@@ -79,7 +81,9 @@ async function shot(page, name) {
 async function homeAtRest(page) {
   await waitScene(page, "HomeScene");
   let last = null;
-  for (let i = 0; i < 100; ++i) {
+  // A slow machine draws fewer frames a second; give it the wall time to show
+  // twenty still ones.
+  for (const t0 = Date.now(); Date.now() - t0 < 60000;) {
     const w = await dump(page, "where");
     const pos = w.objects.filter((o) => o.hit).map((o) => `${o.name}${o.x.toFixed(1)},${o.y.toFixed(1)}`).join();
     if (last && pos === last.pos && w.frame >= last.frame + 20) return;
@@ -473,6 +477,56 @@ test("the page says why it cannot run instead of staying blank", async (t) => {
         await srv.close();
       }
     });
+  }
+});
+
+// A player who leaves a menu untouched: each menu screen asks for its banner
+// 30 s after it starts, and the game must still be running well after that.
+test("the home menu, the world select and a level map stay up when left alone for 40 s", async () => {
+  const screens = {
+    HomeScene: async () => {},
+    WorldSelect: async (page) => {
+      await tapObject(page, "Arcade");
+      await waitScene(page, "WorldSelect");
+      await closeAd(page, 8000);
+    },
+    MapSelect: async (page) => {
+      await screens.WorldSelect(page);
+      await tapObject(page, "World1");
+      await waitScene(page, "MapSelect");
+    },
+  };
+  const pages = [];
+  try {
+    // Each screen is reached in turn (a page that is being played is not
+    // slowed by the others), then all wait together.
+    // Forty seconds of the game's own time from reaching the screen: a page
+    // that draws slowly runs its game slower than the wall clock.
+    const starts = [];
+    for (const reach of Object.values(screens)) {
+      const page = await open(PHONE);
+      pages.push(page);
+      await homeAtRest(page);
+      await reach(page);
+      starts.push((await dump(page, "scene")).time);
+    }
+    await Promise.all(Object.keys(screens).map(async (scene, i) => {
+      const page = pages[i];
+      const start = starts[i];
+      const t0 = Date.now();
+      for (;;) {
+        assert.equal(await page.evaluate(() => window.gemfall.state()), "running",
+          `${scene} stopped after ${Math.round((Date.now() - t0) / 1000)} s untouched:\n${page.logs.slice(-10).join("\n")}`);
+        const d = await dump(page, "scene");
+        assert.equal(d.scene, scene, "still on the same screen");
+        if (d.time - start >= 40) break;
+        assert.ok(Date.now() - t0 < 180000, `${scene}: 40 game seconds took over 3 minutes`);
+        await sleep(1000);
+      }
+      assert.ok(!page.logs.some((l) => l.startsWith("pageerror")), page.logs.join("\n"));
+    }));
+  } finally {
+    await Promise.all(pages.map(closePage));
   }
 });
 
