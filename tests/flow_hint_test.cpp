@@ -246,7 +246,10 @@ TEST(NoMove, LevelModeShowsTheNoticeStopsTheClockAndRebuilds) {
   ASSERT_FALSE(hasSwapThatMakesALine(rig));
   Menu::isRun = true;
   Touch::supportTimeRp = 0;
+  Touch::noMoveNotices = 0;
+  Touch::noMoveSeconds = 0;
   rig.step();
+  EXPECT_EQ(Touch::noMoveNotices, 1) << "the autoplayer counts the notice as it appears";
   EXPECT_TRUE(Editor::down);
   EXPECT_FALSE(Menu::isRun);
   EXPECT_EQ(rig.count("nomove(Clone)"), 1);
@@ -268,6 +271,8 @@ TEST(NoMove, LevelModeShowsTheNoticeStopsTheClockAndRebuilds) {
   EXPECT_FALSE(Editor::down);
   EXPECT_TRUE(Menu::isRun);
   EXPECT_NEAR(MapLoader::time, clock, 1.5f / 60) << "the notice did not cost time";
+  EXPECT_EQ(Touch::noMoveNotices, 1);
+  EXPECT_NEAR(Touch::noMoveSeconds, 3.5, 1.5 / 60) << "the seconds the notice and the rebuild held play";
   EXPECT_FALSE(Menu::IsLose);
   EXPECT_EQ(soundCount(Sound::takeCalls(), "fail"), 0);
 }
@@ -276,8 +281,10 @@ TEST(NoMove, ClassicModeEndsTheGameOnce) {
   FlowRig rig(still(noMove(), {}, 0));
   Menu::isRun = true;
   Touch::supportTimeRp = 0;
+  Touch::noMoveNotices = 0;
   rig.step();
   EXPECT_TRUE(Menu::IsLose);
+  EXPECT_EQ(Touch::noMoveNotices, 0) << "a classic game ends without a notice";
   EXPECT_TRUE(rig.loseUI->activeSelf());
   EXPECT_FALSE(rig.playingUI->activeSelf());
   EXPECT_TRUE(Menu::isRun) << "the clock flag stays on";

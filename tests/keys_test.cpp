@@ -28,7 +28,9 @@ namespace {
 using Json = gf::script::Json;
 
 std::vector<Json> runScript(const Json& script, const std::string& name) {
-  const std::string path = testing::TempDir() + "gemfall_keys_" + name + ".json";
+  // The process id keeps runs of the suite side by side apart.
+  const std::string path =
+      testing::TempDir() + "gemfall_keys_" + std::to_string(::getpid()) + "_" + name + ".json";
   std::ofstream(path) << script.dump();
   std::string out;
   FILE* p = popen((std::string(GEMFALL_BIN) + " script " + path + " 2>&1").c_str(), "r");

@@ -6,6 +6,7 @@ import { GlRenderer, FONT_FAMILY } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
 import { Pictures } from "./pictures.js";
+import { SafeArea, WakeLock, vibrate } from "./screen.js";
 
 const $ = (id) => document.getElementById(id);
 const canvas = $("game");
@@ -233,7 +234,11 @@ async function run() {
       else console.warn(`gemfall: not opening ${url}: only http(s) links open`);
     },
     app_quit: () => { quitAsked = true; },
+    screen_awake: (on) => wake.want(on),
+    vibrate: (ms) => vibrate(ms),
   };
+  const wake = new WakeLock();
+  window.gemfallWake = wake;  // the browser tests read whether it is held
   let quitAsked = false;
   for (const imp of WebAssembly.Module.imports(module)) {
     if (imp.module === "gemfall" && imp.kind === "function" && !(imp.name in gemfall)) {
@@ -274,7 +279,9 @@ async function run() {
       canvas.height = h;
     }
     exports.gf_resize(r.width, r.height, dpr);
+    exports.gf_safe_area?.(...safeArea.insets());
   };
+  const safeArea = new SafeArea();
 
   let rc;
   try {
@@ -379,7 +386,7 @@ async function run() {
       $("message").hidden = false;
       // Leaving the game leaves the page (or closes the installed app), as
       // the browser's back does on any other page.
-      if (!input.leave() && matchMedia("(display-mode: standalone)").matches) window.close();
+      if (!input.leave() && matchMedia("(display-mode: standalone), (display-mode: fullscreen)").matches) window.close();
       return;
     }
     input.rearm();

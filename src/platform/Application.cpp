@@ -1,4 +1,5 @@
-// Leaving the game: quitting, and opening web links in the system browser.
+// Leaving the game: quitting, and opening web links in the system browser;
+// and what the game asks of the device: the display kept on, a buzz.
 #include <cctype>
 #include <string_view>
 
@@ -57,6 +58,35 @@ bool openUrl(const std::string& url) {
 
 void quit() {
   if (Engine::exists()) Engine::current().quit();
+}
+
+namespace {
+bool g_screenOn = false;
+std::vector<int>& vibrations() {
+  static std::vector<int> v;
+  return v;
+}
+Backend* backend() { return Engine::exists() ? Engine::current().backend() : nullptr; }
+}  // namespace
+
+void keepScreenOn(bool on) {
+  if (on == g_screenOn) return;
+  g_screenOn = on;
+  if (Backend* b = backend()) b->keepScreenOn(on);
+}
+
+bool screenKeptOn() { return g_screenOn; }
+
+void vibrate(int ms) {
+  if (ms <= 0) return;
+  vibrations().push_back(ms);
+  if (Backend* b = backend()) b->vibrate(ms);
+}
+
+std::vector<int> takeVibrations() {
+  std::vector<int> out;
+  out.swap(vibrations());
+  return out;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Audio.hpp"
 #include "Input.hpp"
@@ -33,12 +34,18 @@ class Backend {
   // Seconds the last render spent handing the frame to the display (with
   // vsync this is mostly waiting for the next vertical blank, not work).
   virtual double lastPresentSeconds() const { return 0; }
+  // Keeps the display from dimming or locking while on (a level in play).
+  virtual void keepScreenOn(bool) {}
+  // A short buzz of the device, where it has one.
+  virtual void vibrate(int /*ms*/) {}
   virtual bool vsyncOn() const { return false; }
 };
 
 struct BackendOptions {
   bool draw = false;  // headless: draw with a software renderer (screenshots)
   int scale = 1;      // headless drawing: pixels per logical pixel
+  int width = 0;      // headless drawing: output size in pixels, any shape (0: the
+  int height = 0;     // layout's own 480 x 854 times `scale`)
   bool vsync = true;
   bool audio = true;
 };
@@ -51,6 +58,13 @@ namespace Application {
 // Opens http and https links only; anything else is refused with a log line.
 bool openUrl(const std::string& url);
 void quit();
+// The display stays on while asked to (changes only reach the backend).
+void keepScreenOn(bool on);
+bool screenKeptOn();
+// A buzz of `ms` milliseconds; the lengths asked for since the last take are
+// kept for tools and tests.
+void vibrate(int ms);
+std::vector<int> takeVibrations();
 // The program may be stopped before another frame runs (a browser tab that is
 // hidden, reloaded or closed runs no more frames): what must be kept is kept
 // now, by the one handler the game has set (none: nothing happens).

@@ -20,6 +20,9 @@ constexpr int kMaxTextPixels = 256;  // larger text is drawn stretched
 // An SVG is rasterized again once the output's density has moved this far
 // from the one it was rasterized for.
 constexpr float kRerasterRatio = 1.3f;
+// Mirrored copies of a background on each side of it.
+constexpr int kFillColumns = 3;
+constexpr int kFillRows = 2;
 
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 std::uint32_t packColor(Color c) {
@@ -43,33 +46,41 @@ IRect intersect(const IRect& a, const IRect& b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// An unturned quad that reaches past its clip is cut to it, its picture
+// with it: a background's mirrored copies lie mostly off the screen, and SDL's
+// software renderer fails on triangles that reach far past its surface.
+// False when nothing of it is left.
+bool cutToClip(QuadVertex (&v)[4], const IRect& clip) {
+  if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return true;
+  const float x0 = static_cast<float>(clip.x), x1 = static_cast<float>(clip.x + clip.w);
+  const float y0 = static_cast<float>(clip.y), y1 = static_cast<float>(clip.y + clip.h);
+  // Along each axis, the two edges of the quad move inside the clip with the
+  // texture coordinate interpolated between them.
+  auto cut = [](float& a, float& b, float& ta, float& tb, float lo, float hi) {
+    const float a0 = a, b0 = b, ta0 = ta, tb0 = tb;
+    if (a0 == b0) return;
+    auto at = [&](float p) { return ta0 + (tb0 - ta0) * (p - a0) / (b0 - a0); };
+    const float na = std::clamp(a0, std::min(lo, hi), std::max(lo, hi));
+    const float nb = std::clamp(b0, std::min(lo, hi), std::max(lo, hi));
+    ta = at(na), tb = at(nb), a = na, b = nb;
+  };
+  // Vertices 0 and 1 share a y, 1 and 2 an x (see QuadVertex order).
+  float xa = v[0].x, xb = v[1].x, ua = v[0].u, ub = v[1].u;
+  cut(xa, xb, ua, ub, x0, x1);
+  float ya = v[1].y, yb = v[2].y, va = v[1].v, vb = v[2].v;
+  cut(ya, yb, va, vb, y0, y1);
+  v[0].x = v[3].x = xa, v[1].x = v[2].x = xb;
+  v[0].u = v[3].u = ua, v[1].u = v[2].u = ub;
+  v[0].y = v[1].y = ya, v[2].y = v[3].y = yb;
+  v[0].v = v[1].v = va, v[2].v = v[3].v = vb;
+  return xa != xb && ya != yb;
+}
+
 }  // namespace
 
-// ---- letterbox
+// ---- viewport
 
-Letterbox Letterbox::fit(int outputW, int outputH) {
-  Letterbox b;
-  b.scale = std::max(0.0f, std::min(static_cast<float>(outputW) / Screen::kWidth,
-                                    static_cast<float>(outputH) / Screen::kHeight));
-  b.offsetX = (static_cast<float>(outputW) - Screen::kWidth * b.scale) * 0.5f;
-  b.offsetY = (static_cast<float>(outputH) - Screen::kHeight * b.scale) * 0.5f;
-  return b;
-}
-
-Vec2 Letterbox::toOutput(Vec2 l) const {
-  return {offsetX + l.x * scale, offsetY + (Screen::kHeight - l.y) * scale};
-}
-
-Vec2 Letterbox::toLogical(float outX, float outY) const {
-  if (scale <= 0) return {};
-  return {(outX - offsetX) / scale, Screen::kHeight - (outY - offsetY) / scale};
-}
-
-IRect Letterbox::viewport() const {
-  const int x = static_cast<int>(std::lround(offsetX)), y = static_cast<int>(std::lround(offsetY));
-  return {x, y, static_cast<int>(std::lround(offsetX + Screen::kWidth * scale)) - x,
-          static_cast<int>(std::lround(offsetY + Screen::kHeight * scale)) - y};
-}
+IRect viewportOf(const ScreenFit& fit) { return {0, 0, fit.outputW, fit.outputH}; }
 
 // ---- scene drawer
 
@@ -88,7 +99,7 @@ SceneDrawer::~SceneDrawer() {
 float SceneDrawer::outputPixelsPerUnit() const { return Camera::main().pixelsPerUnit() * list_.box.scale; }
 
 IRect SceneDrawer::clipFor(const GameObject& obj) const {
-  const IRect view = list_.box.viewport();
+  const IRect view = viewportOf(list_.box);
   for (const GameObject* o = &obj; o != nullptr; o = o->parent()) {
     if (!(o->componentFlags() & kClipComponent)) continue;  // most objects: no type test at all
     const auto* c = o->getComponent<DrawClip>();
@@ -148,11 +159,11 @@ void SceneDrawer::collect(Engine& engine) {
 const DrawList& SceneDrawer::build(Engine& engine, int outputW, int outputH) {
   list_.outputW = outputW;
   list_.outputH = outputH;
-  list_.box = Letterbox::fit(outputW, outputH);
+  list_.box = ScreenFit::fit(outputW, outputH);
   list_.background = Camera::main().background;
   list_.vertices.clear();
   list_.batches.clear();
-  const IRect view = list_.box.viewport();
+  const IRect view = viewportOf(list_.box);
   if (view.w <= 0 || view.h <= 0) return list_;
   collect(engine);
   for (const Item& item : items_) {
@@ -172,7 +183,18 @@ void SceneDrawer::addSprite(const Item& item) {
   const int tex = pictureTexture(sprite);
   // A picture that cannot be found or read shows as a magenta box.
   const Color color = tex ? sr.color : Color{1, 0, 1, sr.color.a};
-  addQuad(tex, *item.obj, Vec2{-half.x, -half.y}, half, color, sr.flipX, item.clip);
+  if (!sr.mirrorFill) {
+    addQuad(tex, *item.obj, Vec2{-half.x, -half.y}, half, color, sr.flipX, sr.flipY, item.clip);
+    return;
+  }
+  // Enough copies for a 21:9 screen held sideways around a 480 x 854 picture;
+  // those off the screen are dropped by addQuad.
+  for (int j = -kFillRows; j <= kFillRows; ++j)
+    for (int i = -kFillColumns; i <= kFillColumns; ++i) {
+      const Vec2 at{sprite.size.x * static_cast<float>(i), sprite.size.y * static_cast<float>(j)};
+      addQuad(tex, *item.obj, at - half, at + half, color, sr.flipX != (i % 2 != 0), sr.flipY != (j % 2 != 0),
+              item.clip);
+    }
 }
 
 void SceneDrawer::addText(const Item& item) {
@@ -189,17 +211,19 @@ void SceneDrawer::addText(const Item& item) {
   float left = -w * 0.5f;
   if (label.align == TextLabel::Align::Left) left = 0;
   if (label.align == TextLabel::Align::Right) left = -w;
-  addQuad(t->id, *item.obj, Vec2{left, -h * 0.5f}, Vec2{left + w, h * 0.5f}, label.color, false, item.clip);
+  addQuad(t->id, *item.obj, Vec2{left, -h * 0.5f}, Vec2{left + w, h * 0.5f}, label.color, false, false,
+          item.clip);
 }
 
 void SceneDrawer::addQuad(int texture, const GameObject& obj, Vec2 lo, Vec2 hi, Color color, bool flipX,
-                          const IRect& clip) {
+                          bool flipY, const IRect& clip) {
   if (color.a <= 0) return;
   const Affine m = obj.worldMatrix();
   const Camera& cam = Camera::main();
   const Vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
   const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
-  const float uv[4][2] = {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}};
+  const float v0 = flipY ? 0.0f : 1.0f, v1 = 1.0f - v0;
+  const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   const std::uint32_t rgba = packColor(color);
   QuadVertex v[4];
   float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f;
@@ -215,6 +239,7 @@ void SceneDrawer::addQuad(int texture, const GameObject& obj, Vec2 lo, Vec2 hi, 
   if (maxX < static_cast<float>(clip.x) || maxY < static_cast<float>(clip.y) ||
       minX > static_cast<float>(clip.x + clip.w) || minY > static_cast<float>(clip.y + clip.h))
     return;
+  if (!cutToClip(v, clip)) return;
   const int quad = static_cast<int>(list_.vertices.size() / 4);
   list_.vertices.insert(list_.vertices.end(), v, v + 4);
   if (!list_.batches.empty() && list_.batches.back().texture == texture && list_.batches.back().clip == clip)

@@ -1,8 +1,8 @@
 // Turns the scene into what every drawing backend submits: textured, tinted
-// quads in output pixels, back to front, batched by texture and clip, inside
-// the letterboxed 480 x 854 logical screen. The SDL renderer (window and
-// headless screenshots) and the browser's WebGL2 renderer both draw from it, so
-// sorting, letterboxing, transforms and colours cannot drift apart.
+// quads in output pixels, back to front, batched by texture and clip, over the
+// whole output, with the 480 x 854 layout placed by ScreenFit. The SDL renderer
+// (window and headless screenshots) and the browser's WebGL2 renderer both draw
+// from it, so sorting, fitting, transforms and colours cannot drift apart.
 // Depends on: Engine, Camera, Sprite, Text. Knows nothing of SDL or the browser.
 #pragma once
 
@@ -14,6 +14,7 @@
 
 #include "GameObject.hpp"
 #include "Handle.hpp"
+#include "Input.hpp"
 #include "Math.hpp"
 
 namespace gf {
@@ -28,18 +29,8 @@ struct IRect {
   friend bool operator==(const IRect&, const IRect&) = default;
 };
 
-// Where the logical screen lands in the output: a uniform scale, centred,
-// with black bars on the sides that are left over.
-struct Letterbox {
-  float scale = 1;
-  float offsetX = 0, offsetY = 0;
-
-  static Letterbox fit(int outputW, int outputH);
-  // Logical pixel (origin bottom-left, y up) -> output pixel (top-left, y down).
-  Vec2 toOutput(Vec2 logical) const;
-  Vec2 toLogical(float outX, float outY) const;
-  IRect viewport() const;
-};
+// The whole output: the scene is drawn to every edge of it.
+IRect viewportOf(const ScreenFit& fit);
 
 // Clips the drawing of its object and of every object below it to a
 // rectangle, in the local units of `space` (or of its own object when `space`
@@ -65,11 +56,11 @@ struct QuadBatch {
   IRect clip;  // scissor in output pixels (always inside the viewport)
 };
 
-// The frame to draw: clear to black, fill the viewport with the background,
-// then draw the batches in order.
+// The frame to draw: clear to black, fill the viewport (the whole output) with
+// the background, then draw the batches in order.
 struct DrawList {
   int outputW = 0, outputH = 0;
-  Letterbox box;
+  ScreenFit box;
   Color background{};
   std::vector<QuadVertex> vertices;  // four a quad: (lo.x lo.y) (hi.x lo.y) (hi.x hi.y) (lo.x hi.y)
   std::vector<QuadBatch> batches;
@@ -137,7 +128,7 @@ class SceneDrawer {
   void collect(Engine& engine);
   void addSprite(const Item& item);
   void addText(const Item& item);
-  void addQuad(int texture, const GameObject& obj, Vec2 lo, Vec2 hi, Color color, bool flipX,
+  void addQuad(int texture, const GameObject& obj, Vec2 lo, Vec2 hi, Color color, bool flipX, bool flipY,
                const IRect& clip);
   int pictureTexture(const Sprite& sprite);
   const TextTexture* textTexture(const std::string& text, int px, bool bold, int align);

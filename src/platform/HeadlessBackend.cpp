@@ -16,11 +16,16 @@ namespace gf {
 namespace {
 
 constexpr int kMaxScale = 8;
+constexpr int kMaxSide = 8192;
 
 class HeadlessBackend final : public Backend {
  public:
   explicit HeadlessBackend(const BackendOptions& opts) : audio_(makeRecorderDevice()) {
-    if (opts.draw) openCanvas(std::clamp(opts.scale, 1, kMaxScale));
+    if (!opts.draw) return;
+    const int scale = std::clamp(opts.scale, 1, kMaxScale);
+    const bool sized = opts.width > 0 && opts.height > 0;
+    openCanvas(sized ? std::min(opts.width, kMaxSide) : Screen::kWidth * scale,
+               sized ? std::min(opts.height, kMaxSide) : Screen::kHeight * scale);
   }
   ~HeadlessBackend() override {
     renderer_.reset();
@@ -29,7 +34,10 @@ class HeadlessBackend final : public Backend {
     if (ttf_) TTF_Quit();
   }
 
-  bool pollEvents(InputState&) override { return true; }
+  bool pollEvents(InputState& in) override {
+    if (surface_) in.setScreen(surface_->w, surface_->h);
+    return true;
+  }
   double frameTime() override { return 1.0 / 60.0; }
   bool fixedStep() const override { return true; }
 
@@ -55,9 +63,8 @@ class HeadlessBackend final : public Backend {
  private:
   // Software drawing needs no display: a memory surface and SDL_image/SDL_ttf
   // without SDL's video subsystem.
-  void openCanvas(int scale) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth * scale, Screen::kHeight * scale, 32,
-                                              SDL_PIXELFORMAT_ARGB8888);
+  void openCanvas(int w, int h) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdlRenderer_) {
       Log::line(std::string("headless drawing is off: ") + SDL_GetError());

@@ -144,9 +144,45 @@ bool appActive() { return Engine::current().input().appActive; }
 bool quitRequested() { return Engine::current().input().quitRequested; }
 }  // namespace Input
 
+ScreenFit ScreenFit::fit(int outputW, int outputH) {
+  ScreenFit f;
+  f.outputW = std::max(0, outputW);
+  f.outputH = std::max(0, outputH);
+  f.scale = std::min(static_cast<float>(f.outputW) / Screen::kWidth,
+                     static_cast<float>(f.outputH) / Screen::kHeight);
+  f.offsetX = (static_cast<float>(f.outputW) - Screen::kWidth * f.scale) * 0.5f;
+  f.offsetY = (static_cast<float>(f.outputH) - Screen::kHeight * f.scale) * 0.5f;
+  return f;
+}
+
+Vec2 ScreenFit::toOutput(Vec2 l) const {
+  return {offsetX + l.x * scale, offsetY + (Screen::kHeight - l.y) * scale};
+}
+
+Vec2 ScreenFit::toLogical(float outX, float outY) const {
+  if (scale <= 0) return {};
+  return {(outX - offsetX) / scale, Screen::kHeight - (outY - offsetY) / scale};
+}
+
+ScreenRect ScreenFit::visible() const { return safe({}); }
+
+ScreenRect ScreenFit::safe(const Insets& in) const {
+  const float w = static_cast<float>(outputW), h = static_cast<float>(outputH);
+  // Insets that meet in the middle (a window a few pixels tall) leave a line.
+  const float left = std::min(in.left, w * 0.5f), right = std::min(in.right, w * 0.5f);
+  const float top = std::min(in.top, h * 0.5f), bottom = std::min(in.bottom, h * 0.5f);
+  const Vec2 a = toLogical(left, h - bottom), b = toLogical(w - right, top);
+  return {{a.x, a.y}, {b.x, b.y}};
+}
+
 namespace Screen {
-int width() { return kWidth; }
-int height() { return kHeight; }
+int width() { return Engine::exists() ? Engine::current().input().screenW : kWidth; }
+int height() { return Engine::exists() ? Engine::current().input().screenH : kHeight; }
+ScreenFit fit() { return ScreenFit::fit(width(), height()); }
+ScreenRect visible() { return fit().visible(); }
+ScreenRect safeArea() {
+  return fit().safe(Engine::exists() ? Engine::current().input().safeInsets : Insets{});
+}
 }  // namespace Screen
 
 }  // namespace gf

@@ -1,6 +1,7 @@
 // Pointer, key and window state of one frame. The pointer position is in
-// logical screen pixels of the 480 x 854 portrait screen, origin at the bottom
-// left, y up.
+// logical screen pixels of the 480 x 854 portrait layout, origin at its bottom
+// left, y up; on a screen of another shape the layout sits in the middle and
+// positions beyond its edges (negative, or past 480 or 854) are on screen too.
 //
 // What a backend feeds, from its event loop, into the InputState it is given
 // (the engine has cleared the last frame's edges before):
@@ -22,6 +23,8 @@
 //       minimised, the tab is hidden or the app goes to the background; true
 //       when it is back (only changes count).
 //   quitRequested = true   the player closed the window (pollEvents returns false).
+//   setScreen(w, h, safe)   the output's size in pixels and the strips along its
+//       edges that a notch, rounded corners or system bars may cover, each frame.
 #pragma once
 
 #include <array>
@@ -43,6 +46,43 @@ inline constexpr std::size_t kKeyCount = 6;
 // only while it is Keys.
 enum class Device { Pointer, Keys };
 
+// Output pixels along each edge of the screen that the game's buttons keep
+// clear of (a notch, a status bar, rounded corners).
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+  friend bool operator==(const Insets&, const Insets&) = default;
+};
+
+// The logical screen the game is laid out for.
+namespace Screen {
+inline constexpr int kWidth = 480;
+inline constexpr int kHeight = 854;
+}  // namespace Screen
+
+// An area of the logical screen (origin bottom-left, y up).
+struct ScreenRect {
+  Vec2 lo{}, hi{};
+};
+
+// How the 480 x 854 layout lands in an output of any shape: as large as it
+// fits whole (the smaller side decides), centred; the output's longer side
+// shows more of the world on both sides of it, so nothing is cut and no bar is
+// left. Drawing, taps and the edges that buttons keep to all use this one rule.
+struct ScreenFit {
+  float scale = 1;                 // output pixels per logical pixel
+  float offsetX = 0, offsetY = 0;  // output pixels from the output's top-left to the layout's
+  int outputW = Screen::kWidth, outputH = Screen::kHeight;
+
+  static ScreenFit fit(int outputW, int outputH);
+  // Logical pixel (origin bottom-left, y up) -> output pixel (top-left, y down).
+  Vec2 toOutput(Vec2 logical) const;
+  Vec2 toLogical(float outX, float outY) const;
+  // The whole output in logical pixels.
+  ScreenRect visible() const;
+  // The output less its insets, in logical pixels.
+  ScreenRect safe(const Insets& insets) const;
+};
+
 struct InputState {
   Vec2 pointer{};                 // latest pointer position, pressed or not
   bool pointerDown = false;       // a press began this frame
@@ -57,6 +97,14 @@ struct InputState {
   bool focusLost = false;      // appActive went false this frame
   bool focusGained = false;    // appActive went true this frame
   bool quitRequested = false;  // the player closed the window this frame
+  int screenW = Screen::kWidth, screenH = Screen::kHeight;  // output pixels
+  Insets safeInsets{};                                      // output pixels
+
+  void setScreen(int w, int h, Insets safe = {}) {
+    screenW = w > 0 ? w : 1;
+    screenH = h > 0 ? h : 1;
+    safeInsets = safe;
+  }
 
   // Clears the one-frame edges, keeping position, held state and the events
   // still waiting for a frame of their own.
@@ -156,12 +204,15 @@ bool appActive();
 bool quitRequested();
 }  // namespace Input
 
-// The logical screen the game is laid out for.
 namespace Screen {
-inline constexpr int kWidth = 480;
-inline constexpr int kHeight = 854;
+// The output's size in pixels (the layout's own size when no engine runs).
 int width();
 int height();
+// How the layout lands in the output, what of it is seen and what is clear of
+// notches and system bars, in logical pixels.
+ScreenFit fit();
+ScreenRect visible();
+ScreenRect safeArea();
 }  // namespace Screen
 
 }  // namespace gf

@@ -48,10 +48,10 @@ Renderer::~Renderer() {
   if (fonts_[0]) TTF_CloseFont(fonts_[0]);
 }
 
-Letterbox Renderer::letterbox() const {
+ScreenFit Renderer::fit() const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r_, &w, &h);
-  return Letterbox::fit(w, h);
+  return ScreenFit::fit(w, h);
 }
 
 void Renderer::draw(Engine& engine) {
@@ -60,12 +60,52 @@ void Renderer::draw(Engine& engine) {
   submit(drawer_->build(engine, w, h));
 }
 
+// A quad in pieces of at most kPieceSide output pixels a side, each four
+// triangles around its centre: SDL's software renderer turns two triangles that
+// form a screen-aligned rectangle into a scaled copy, which loses a quarter
+// turn of the texture, and its triangle filler overflows (and crashes) on a
+// large triangle of a large picture, such as a background on a big screen.
+void Renderer::addQuad(const QuadVertex* v) {
+  constexpr float kPieceSide = 256.0f;
+  const float w = std::max(std::fabs(v[1].x - v[0].x), std::fabs(v[2].x - v[3].x)) +
+                  std::max(std::fabs(v[1].y - v[0].y), std::fabs(v[2].y - v[3].y));
+  const float h = std::max(std::fabs(v[3].y - v[0].y), std::fabs(v[2].y - v[1].y)) +
+                  std::max(std::fabs(v[3].x - v[0].x), std::fabs(v[2].x - v[1].x));
+  const int nx = std::clamp(static_cast<int>(std::ceil(w / kPieceSide)), 1, 64);
+  const int ny = std::clamp(static_cast<int>(std::ceil(h / kPieceSide)), 1, 64);
+  const std::uint32_t c = v[0].rgba;
+  const SDL_Color colour{static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
+                         static_cast<Uint8>(c >> 24)};
+  // The point at (s, t) of the quad, s along 0 -> 1 and t along 0 -> 3.
+  auto at = [&](float s, float t) {
+    auto mix = [&](float QuadVertex::*f) {
+      const float lo = v[0].*f + (v[1].*f - v[0].*f) * s, hi = v[3].*f + (v[2].*f - v[3].*f) * s;
+      return lo + (hi - lo) * t;
+    };
+    return SDL_Vertex{
+        {mix(&QuadVertex::x), mix(&QuadVertex::y)}, colour, {mix(&QuadVertex::u), mix(&QuadVertex::v)}};
+  };
+  static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const float s0 = static_cast<float>(i) / nx, s1 = static_cast<float>(i + 1) / nx;
+      const float t0 = static_cast<float>(j) / ny, t1 = static_cast<float>(j + 1) / ny;
+      const int base = static_cast<int>(verts_.size());
+      verts_.push_back(at(s0, t0));
+      verts_.push_back(at(s1, t0));
+      verts_.push_back(at(s1, t1));
+      verts_.push_back(at(s0, t1));
+      verts_.push_back(at((s0 + s1) * 0.5f, (t0 + t1) * 0.5f));
+      for (int k : kFan) indices_.push_back(base + k);
+    }
+}
+
 void Renderer::submit(const DrawList& list) {
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
-  const SDL_Rect view = toSdl(list.box.viewport());
+  const SDL_Rect view = toSdl(viewportOf(list.box));
   if (view.w <= 0 || view.h <= 0) return;
   auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   SDL_SetRenderDrawColor(r_, ch(list.background.r), ch(list.background.g), ch(list.background.b), 255);
@@ -76,23 +116,7 @@ void Renderer::submit(const DrawList& list) {
     indices_.clear();
     for (int q = b.first; q < b.first + b.count; ++q) {
       const QuadVertex* v = &list.vertices[static_cast<std::size_t>(q) * 4];
-      const int base = static_cast<int>(verts_.size());
-      for (int i = 0; i < 4; ++i) {
-        const std::uint32_t c = v[i].rgba;
-        verts_.push_back({{v[i].x, v[i].y},
-                          {static_cast<Uint8>(c), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c >> 16),
-                           static_cast<Uint8>(c >> 24)},
-                          {v[i].u, v[i].v}});
-      }
-      // Always four triangles around the centre: SDL's software renderer turns
-      // two triangles that form a screen-aligned rectangle into a scaled copy,
-      // which loses a quarter turn of the texture and crashes on large pictures.
-      SDL_Vertex centre = verts_[static_cast<std::size_t>(base)];
-      centre.position = {(v[0].x + v[2].x) * 0.5f, (v[0].y + v[2].y) * 0.5f};
-      centre.tex_coord = {(v[0].u + v[2].u) * 0.5f, (v[0].v + v[2].v) * 0.5f};
-      verts_.push_back(centre);
-      static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-      for (int k : kFan) indices_.push_back(base + k);
+      addQuad(v);
     }
     const SDL_Rect clip = toSdl(b.clip);
     SDL_RenderSetClipRect(r_, &clip);

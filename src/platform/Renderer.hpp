@@ -25,7 +25,8 @@ class Renderer final : public TextureMaker {
   Renderer& operator=(const Renderer&) = delete;
 
   void draw(Engine& engine);
-  Letterbox letterbox() const;
+  // Where the layout lands in the renderer's output now.
+  ScreenFit fit() const;
 
   int makePicture(const std::string& path, bool svg, int pixelW, int pixelH) override;
   int makeText(const std::string& text, int px, bool bold, int align, int& w, int& h) override;
@@ -34,6 +35,7 @@ class Renderer final : public TextureMaker {
 
  private:
   void submit(const DrawList& list);
+  void addQuad(const QuadVertex* v);
   int keep(SDL_Texture* tex);
   TTF_Font* font(bool bold);
 

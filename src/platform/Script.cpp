@@ -55,6 +55,31 @@ bool containsScreenshot(const Json& stepsJson) {
   return false;
 }
 
+constexpr int kMaxScreenSide = 8192;
+
+// "screen": [width, height] in output pixels, whole numbers, any shape.
+void readScreen(const Json& v, Plan& plan) {
+  auto side = [](const Json& n) {
+    if (!n.is_number_integer() || n.get<long long>() < 1 || n.get<long long>() > kMaxScreenSide)
+      throw Error("screen needs [width, height], whole numbers from 1 to 8192");
+    return static_cast<int>(n.get<long long>());
+  };
+  if (!v.is_array() || v.size() != 2) throw Error("screen needs [width, height]");
+  plan.screenW = side(v[0]);
+  plan.screenH = side(v[1]);
+}
+
+// "safe_area": [top, right, bottom, left], output pixels a notch or a bar covers.
+void readSafeArea(const Json& v, Plan& plan) {
+  if (!v.is_array() || v.size() != 4) throw Error("safe_area needs [top, right, bottom, left]");
+  float f[4];
+  for (int i = 0; i < 4; ++i) {
+    if (!v[i].is_number() || !(v[i].get<double>() >= 0)) throw Error("safe_area needs numbers from 0 up");
+    f[i] = v[i].get<float>();
+  }
+  plan.safeArea = {f[0], f[1], f[2], f[3]};
+}
+
 long waitFrames(const Json& v) {
   return toFrames(Json(v.is_number() ? v.get<double>() * 60.0 : -1.0), "wait");
 }
@@ -193,6 +218,8 @@ bool parse(const std::string& text, Plan& out, std::string& why) {
       plan.dataDir = doc["data_dir"].get<std::string>();
     }
     if (doc.contains("steps") && !doc["steps"].is_array()) throw Error("steps needs a list");
+    if (doc.contains("screen")) readScreen(doc["screen"], plan);
+    if (doc.contains("safe_area")) readSafeArea(doc["safe_area"], plan);
   } catch (const Error& ex) {
     why = ex.what();
     return false;
@@ -298,9 +325,14 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
   BackendOptions bo;
   bo.draw = plan.screenshots;
   bo.audio = false;
+  bo.width = plan.screenW;
+  bo.height = plan.screenH;
   auto backend = makeHeadlessBackend(bo);
   Engine engine(backend.get(), plan.seed);
   engine.setInputOverride(true);
+  if (plan.screenW > 0 || plan.safeArea != Insets{})
+    engine.input().setScreen(plan.screenW > 0 ? plan.screenW : Screen::kWidth,
+                             plan.screenH > 0 ? plan.screenH : Screen::kHeight, plan.safeArea);
   if (hooks.registerScenes) hooks.registerScenes(engine);
   Runner runner(engine, out);
   try {

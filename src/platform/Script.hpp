@@ -74,7 +74,9 @@ struct Plan {
   std::optional<std::string> dataDir;  // none: a fresh temporary directory
   std::optional<Json> start;           // none: the game's first scene
   Json steps = Json::array();
-  bool screenshots = false;  // some step takes a screenshot, so the backend must draw
+  bool screenshots = false;      // some step takes a screenshot, so the backend must draw
+  int screenW = 0, screenH = 0;  // "screen": [w, h], the output in pixels (0: 480 x 854)
+  Insets safeArea{};             // "safe_area": [top, right, bottom, left], output pixels
 };
 // False (and the reason) when the text is not a script.
 bool parse(const std::string& text, Plan& out, std::string& why);

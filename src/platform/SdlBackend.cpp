@@ -1,4 +1,5 @@
-// The window backend: a resizable portrait window, letterboxed drawing, mouse
+// The window backend: a window that starts portrait and takes any shape, the
+// scene drawn to its every edge, mouse
 // and touch as one pointer, keyboard and game controllers as logical keys
 // (controllers hot-plugged, named by SDL's built-in mapping database), window
 // focus, real frame times and SDL2_mixer sound.
@@ -24,6 +25,7 @@ namespace {
 
 constexpr double kMaxFrameTime = 0.1;  // a stall (dragging the window) is not a jump in game time
 constexpr float kDisplayShare = 0.9f;
+constexpr int kMinWindowSide = 120;
 
 // The window starts at the logical size, shrunk (keeping portrait) until it
 // fits 90% of the display's height.
@@ -71,6 +73,8 @@ class SdlBackend final : public Backend {
 
   bool pollEvents(InputState& input) override {
     bool open = true;
+    const ScreenFit fit = renderer_->fit();
+    input.setScreen(fit.outputW, fit.outputH);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) open = false;
@@ -108,7 +112,7 @@ class SdlBackend final : public Backend {
   bool screenshot(const std::string& path) override {
     if (!Engine::exists()) return false;
     renderer_->draw(Engine::current());
-    const IRect v = renderer_->letterbox().viewport();
+    const IRect v = viewportOf(renderer_->fit());
     const SDL_Rect view{v.x, v.y, v.w, v.h};
     if (view.w <= 0 || view.h <= 0) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -121,6 +125,12 @@ class SdlBackend final : public Backend {
   }
 
   AudioDevice& audio() override { return *audio_; }
+  void keepScreenOn(bool on) override {
+    if (on)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
 
   void openUrl(const std::string& url) override {
     if (SDL_OpenURL(url.c_str()) != 0) Log::line("cannot open url " + url + ": " + SDL_GetError());
@@ -133,12 +143,12 @@ class SdlBackend final : public Backend {
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
     const float sx = static_cast<float>(ow) / std::max(1, ww), sy = static_cast<float>(oh) / std::max(1, wh);
-    return renderer_->letterbox().toLogical(x * sx, y * sy);
+    return renderer_->fit().toLogical(x * sx, y * sy);
   }
   Vec2 fromFinger(float nx, float ny) const {
     int ow = 1, oh = 1;
     SDL_GetRendererOutputSize(sdlRenderer_, &ow, &oh);
-    return renderer_->letterbox().toLogical(nx * ow, ny * oh);
+    return renderer_->fit().toLogical(nx * ow, ny * oh);
   }
 
   void handle(const SDL_Event& e, InputState& in) {
@@ -348,7 +358,8 @@ std::unique_ptr<Backend> makeSdlBackend(const BackendOptions& opts) {
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, Screen::kWidth / 4, Screen::kHeight / 4);
+  // Any shape, portrait or landscape; only too small to see is refused.
+  SDL_SetWindowMinimumSize(window, kMinWindowSide, kMinWindowSide);
   // Without controller support the game still plays with the mouse and keys.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::line(std::string("controllers are off: ") + SDL_GetError());

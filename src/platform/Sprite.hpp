@@ -29,7 +29,12 @@ class SpriteRenderer : public Component {
   Color color{};
   bool visible = true;  // the "enabled" flag of the renderer
   bool flipX = false;
-  int sortOrder = 0;    // ties of equal depth draw in ascending order
+  bool flipY = false;  // drawn upside down
+  // A background: drawn again, mirrored, on every side of itself out to the
+  // screen's edges, so a screen of any shape is covered by the scene's own art
+  // (mirrored copies meet without a seam).
+  bool mirrorFill = false;
+  int sortOrder = 0;  // ties of equal depth draw in ascending order
 };
 
 }  // namespace gf

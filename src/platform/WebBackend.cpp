@@ -43,6 +43,8 @@ GF_IMPORT(audio_volume) void audio_volume(int channel, float volume);
 GF_IMPORT(audio_playing) int audio_playing(int channel);
 GF_IMPORT(open_url) void open_url(const char* url, int len);
 GF_IMPORT(app_quit) void app_quit();
+GF_IMPORT(screen_awake) void screen_awake(int on);
+GF_IMPORT(vibrate) void vibrate(int ms);
 }
 
 namespace gf {
@@ -123,9 +125,14 @@ class WebBackend final : public Backend {
     outW_ = std::max(1, static_cast<int>(cssW * dpr_ + 0.5));
     outH_ = std::max(1, static_cast<int>(cssH * dpr_ + 0.5));
   }
+  // CSS pixels of the page's safe-area insets (a notch, the status bar).
+  void safeArea(double top, double right, double bottom, double left) {
+    auto px = [](double v) { return static_cast<float>(v > 0 ? v : 0); };
+    safeCss_ = {px(top), px(right), px(bottom), px(left)};
+  }
   void setFrameTime(double dt) { dt_ = std::clamp(dt, 0.0, kMaxFrameTime); }
   void pointer(int kind, double cssX, double cssY) {
-    const Letterbox box = Letterbox::fit(outW_, outH_);
+    const ScreenFit box = ScreenFit::fit(outW_, outH_);
     const Vec2 p = box.toLogical(static_cast<float>(cssX * dpr_), static_cast<float>(cssY * dpr_));
     events_.push_back({PageEvent::Pointer, kind, p});
   }
@@ -135,13 +142,16 @@ class WebBackend final : public Backend {
   void focus(bool active) { events_.push_back({PageEvent::Focus, active ? 1 : 0, {}}); }
   // CSS pixels of a logical screen point (tests aim taps with it).
   Vec2 toCss(Vec2 logical) const {
-    const Vec2 out = Letterbox::fit(outW_, outH_).toOutput(logical);
+    const Vec2 out = ScreenFit::fit(outW_, outH_).toOutput(logical);
     return {static_cast<float>(out.x / dpr_), static_cast<float>(out.y / dpr_)};
   }
 
   // Hands the page's events to the input state in the order they came; it
   // splits a press and a release of one frame over two, so no tap is lost.
   bool pollEvents(InputState& in) override {
+    const float d = static_cast<float>(dpr_);
+    in.setScreen(outW_, outH_,
+                 {safeCss_.top * d, safeCss_.right * d, safeCss_.bottom * d, safeCss_.left * d});
     for (const PageEvent& e : events_) {
       switch (e.kind) {
         case PageEvent::Pointer:
@@ -173,7 +183,7 @@ class WebBackend final : public Backend {
 
   void render(Engine& engine) override {
     const DrawList& list = drawer_.build(engine, outW_, outH_);
-    const IRect v = list.box.viewport();
+    const IRect v = viewportOf(list.box);
     gl_begin(list.outputW, list.outputH, list.background.r, list.background.g, list.background.b, v.x, v.y,
              v.w, v.h);
     batches_.clear();
@@ -187,6 +197,8 @@ class WebBackend final : public Backend {
   bool screenshot(const std::string&) override { return false; }  // the page takes its own
   AudioDevice& audio() override { return audio_; }
   void openUrl(const std::string& url) override { open_url(url.data(), static_cast<int>(url.size())); }
+  void keepScreenOn(bool on) override { screen_awake(on ? 1 : 0); }
+  void vibrate(int ms) override { ::vibrate(ms); }
 
  private:
   PageTextures textures_;
@@ -197,6 +209,7 @@ class WebBackend final : public Backend {
   double dt_ = 1.0 / 60.0;
   double dpr_ = 1;
   int outW_ = 480, outH_ = 854;
+  Insets safeCss_{};
 };
 
 struct Game {
@@ -277,6 +290,11 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
 
 GF_EXPORT(gf_resize) void gf_resize(double cssW, double cssH, double dpr) {
   if (game().backend) game().backend->resize(cssW, cssH, dpr);
+}
+
+// The page's env(safe-area-inset-*) in CSS pixels, whenever they change.
+GF_EXPORT(gf_safe_area) void gf_safe_area(double top, double right, double bottom, double left) {
+  if (game().backend) game().backend->safeArea(top, right, bottom, left);
 }
 
 // One frame with the real frame time; 0 once the game has asked to quit.

@@ -41,6 +41,8 @@ bool GameKeeper::inPlay() const {
 
 void GameKeeper::update() {
   if (continuing_) continueSaved();
+  // The display stays on while the level runs, not over a pause or a result.
+  gf::Application::keepScreenOn(inPlay() && !Touch::isPause);
   noteSaveDue();
   if (Menu::IsWin || Menu::IsLose) {
     // A game that has ended is not continued.
@@ -183,4 +185,5 @@ void GameKeeper::openPause(bool holdMusic) {
 void GameKeeper::onDestroy() {
   gf::Application::setLeavingHandler({});
   if (heldMusic_) Music::Release();
+  gf::Application::keepScreenOn(false);
 }

@@ -22,6 +22,8 @@ int Touch::BackCount = 0;
 bool Touch::isPause = false;
 float Touch::supportTime = 3.0f;
 float Touch::supportTimeRp = 1.5f;
+int Touch::noMoveNotices = 0;
+double Touch::noMoveSeconds = 0;
 std::vector<std::array<int, 4>> Touch::swapsPlayed;
 std::deque<std::array<int, 4>> Touch::swapsToReplay;
 
@@ -474,12 +476,15 @@ gf::Task Touch::waitnomove() {
   }
   Editor::down = true;
   Menu::isRun = false;
+  ++noMoveNotices;
+  const double shown = gf::Time::time();
   if (nomove) gf::destroy(&gf::instantiate(nomove), kNoMoveNotice);
   co_await gf::waitSeconds(kNoMoveNotice);
   JewelSpawn::isRespawn = true;
   co_await gf::waitSeconds(kRebuildSettle);
   Menu::isRun = true;
   Editor::down = false;
+  noMoveSeconds += gf::Time::time() - shown;
 }
 
 void Touch::autoplay() {

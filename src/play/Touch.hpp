@@ -19,6 +19,11 @@ class Touch : public gf::Behaviour {
   static bool isPause;         // the pause screen is up
   static float supportTime;    // idle seconds before a held hint glows
   static float supportTimeRp;  // seconds until the next hint search
+  // No-move notices shown in level mode and the game seconds they held play
+  // stopped (notice and rebuild), since the caller last set them to 0: the
+  // autoplayer reports them per game.
+  static int noMoveNotices;
+  static double noMoveSeconds;
   // Swaps that stood (a run or a colour bomb), as slots x1, y1, x2, y2, in the
   // order played; the keeper takes them to keep a game left mid-swap.
   static std::vector<std::array<int, 4>> swapsPlayed;

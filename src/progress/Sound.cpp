@@ -1,5 +1,7 @@
 #include "Sound.hpp"
 
+#include "platform/Backend.hpp"
+
 Sound* Sound::sound = nullptr;
 bool Sound::isSound = false;
 
@@ -24,8 +26,10 @@ void Sound::onDestroy() {
   if (sound == this) sound = nullptr;
 }
 
-void Sound::play(const char* name, int index) {
+void Sound::play(const char* name, int index, int buzzMs) {
   calls().emplace_back(name);
+  // The buzz goes with the sound effects: off when they are off.
+  if (isSound) gf::Application::vibrate(buzzMs);
   if (!isSound || sound == nullptr) return;
   if (index >= static_cast<int>(sound->aclip.size()) || !sound->aclip[index]) return;
   if (auto* src = sound->gameObject().getComponent<gf::AudioSource>())
@@ -39,14 +43,14 @@ std::vector<std::string> Sound::takeCalls() {
 }
 
 void Sound::jewelclr() { play("jewelclr", 0); }
-void Sound::boom() { play("boom", 1); }
-void Sound::bliz() { play("bliz", 2); }
-void Sound::elec() { play("elec", 3); }
+void Sound::boom() { play("boom", 1, kBlastBuzzMs); }
+void Sound::bliz() { play("bliz", 2, kBlastBuzzMs); }
+void Sound::elec() { play("elec", 3, kBlastBuzzMs); }
 void Sound::unSwap() { play("unSwap", 4); }
 void Sound::icecash() { play("icecash", 5); }
 void Sound::lockcash() { play("lockcash", 6); }
 void Sound::click() { play("click", 7); }
-void Sound::pass() { play("pass", 8); }
+void Sound::pass() { play("pass", 8, kWinBuzzMs); }
 void Sound::fail() { play("fail", 9); }
 
 const std::vector<std::string>& Sound::ClipNames() {

@@ -32,6 +32,11 @@ class Sound : public gf::Behaviour {
   static void pass();
   static void fail();
 
+  // A power-up's blast (boom, bliz, elec) and a win (pass) buzz the device
+  // too, for this long, while the effects are on.
+  static constexpr int kBlastBuzzMs = 40;
+  static constexpr int kWinBuzzMs = 150;
+
   // The effect names called since the last takeCalls (tools and tests).
   static std::vector<std::string> takeCalls();
 
@@ -41,5 +46,5 @@ class Sound : public gf::Behaviour {
   void loadClips();
 
  private:
-  static void play(const char* name, int index);
+  static void play(const char* name, int index, int buzzMs = 0);
 };

@@ -3,6 +3,8 @@
 // music and sound-effect players that stay for the whole run.
 #include "HomeScene.hpp"
 
+#include <algorithm>
+
 #include "ButtonPress.hpp"
 #include "ContinueMark.hpp"
 #include "FocusRing.hpp"
@@ -58,8 +60,15 @@ gf::GameObject& buildTitle() {
 void buildHomeScene() {
   buildAudio();
 
+  // The background grows with a taller screen's height; Screenresuluton then
+  // fits its width to the screen's shape, and mirrored copies fill what is left.
+  const float tall =
+      std::max(1.0f, (gf::Screen::visible().hi.y - gf::Screen::visible().lo.y) / gf::Screen::kHeight);
   gf::GameObject& bg = node("bg", nullptr, {0, 0, 10});
-  sprite(bg, "bg/home");
+  bg.transform.localScale = {Screenresuluton::kBaseRatio * tall, tall, 1};
+  gf::GameObject& art = node("bgArt", &bg, {});
+  art.transform.localScale = {1 / Screenresuluton::kBaseRatio, 1, 1};
+  backdrop(art, "bg/home");
   node("Screen", nullptr, {}).addComponent<Screenresuluton>().cube = &bg;
 
   buildTitle();
@@ -75,7 +84,8 @@ void buildHomeScene() {
   label(again, "Continue", 0.3f, kGold);
   again.addComponent<ContinueMark>().mode = 0;
 
-  gf::GameObject& row = node("bottomRow", nullptr, {0, -3.85f, 0});
+  gf::GameObject& bottom = anchor(node("bottomEdge", nullptr, {}), {0, -1});
+  gf::GameObject& row = node("bottomRow", &bottom, {0, -3.85f, 0});
   row.addComponent<tweens>().buttonTween = tweens::Tweenbuttons::bringToDown;
   gf::GameObject& music = button("music", &row, {-2.4f, 0, 0}, "ui/btn_music_on", kSmallHit, 0.95f);
   gf::GameObject& sound = button("sound", &row, {-0.8f, 0, 0}, "ui/btn_sound_on", kSmallHit, 0.95f);

@@ -49,11 +49,12 @@ gf::TemplateRef levelTemplate() {
 void buildMapSelectScene() {
   const std::string world = std::to_string(std::clamp(WorldData::world, 0, 2) + 1);
   gf::GameObject& bg = node("bg", nullptr, {0, 0, 10});
-  sprite(bg, "bg/world" + world);
+  backdrop(bg, "bg/world" + world);
   // Right of centre, clear of the back button.
   sprite(node("title", nullptr, {0.3f, 4.95f, 0}, 0.72f), "ui/world" + world + "_title");
 
   gf::GameObject& back = node("btn_back", nullptr, {-2.75f, 5.3f, -2});
+  anchor(back, {-1, 1});
   sprite(back, "ui/back");
   back.addComponent<gf::CircleCollider2D>().radius = 0.45f;
   auto& anim = back.addComponent<gf::Animator>();
@@ -73,6 +74,7 @@ void buildMapSelectScene() {
   touch.worldparent = &holder;
   for (int g = 0; g < kPages; ++g) {
     gf::GameObject& dot = node("dot" + std::to_string(g), nullptr, {-1.4f + 0.7f * g, -4.55f, 0}, 1.5f);
+    anchor(dot, {0, -1});
     sprite(dot, "ui/dot_off");
     touch.botButton.push_back(&dot);
   }

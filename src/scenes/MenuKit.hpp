@@ -6,6 +6,7 @@
 
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
+#include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
 
@@ -54,5 +55,22 @@ inline gf::GameObject& button(const std::string& name, gf::GameObject* parent, g
 // The whole screen, for backgrounds and the dimmer behind a panel.
 inline constexpr float kScreenW = 6.74f;
 inline constexpr float kScreenH = 12.0f;
+// How far past the layout a dimmer's hit area reaches: wider than a 21:9
+// screen held sideways, so no tap gets past it to a button at the screen's side.
+inline constexpr float kPastAnyScreen = 4.5f;
+
+// A background picture that covers a screen of any shape with mirrored copies.
+inline gf::SpriteRenderer& backdrop(gf::GameObject& o, const std::string& name) {
+  gf::SpriteRenderer& sr = sprite(o, name);
+  sr.mirrorFill = true;
+  return sr;
+}
+
+// Keeps `o` at its distance from an edge or a corner of the screen (-1 left or
+// bottom, 1 right or top, 0 that axis stays).
+inline gf::GameObject& anchor(gf::GameObject& o, gf::Vec2 edge) {
+  o.addComponent<gf::ScreenAnchor>().edge = edge;
+  return o;
+}
 
 }  // namespace menukit

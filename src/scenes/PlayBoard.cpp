@@ -19,6 +19,7 @@
 #include "platform/DrawList.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
+#include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
 
@@ -190,6 +191,7 @@ std::vector<gf::TemplateRef> introTemplates() {
 
 gf::Ref<gf::TextLabel> label(const char* name, const char* caption, float x, const std::string& text) {
   gf::GameObject& cap = make(name, nullptr, {x, kCaptionY, kLabelZ});
+  cap.addComponent<gf::ScreenAnchor>().edge = {0, 1};
   auto& c = cap.addComponent<gf::TextLabel>();
   c.text = caption;
   c.size = 0.26f;
@@ -222,6 +224,7 @@ void buildPlayBoard(PlaySceneParts& parts) {
 
   gf::GameObject& background = make("BackGround", nullptr, {0, 0, kBackgroundZ});
   loader.BackGround = &addSprite(background, "bg/world1");
+  loader.BackGround->mirrorFill = true;
   loader.BackGroundSprite = sprites("bg/world", 1, 3);
   loader.numbersprite = sprites("digit/", 0, 9);
   loader.lv = introTemplates();

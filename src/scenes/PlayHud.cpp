@@ -10,6 +10,7 @@
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
+#include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 
 namespace {
@@ -39,6 +40,7 @@ gf::GameObject& child(gf::GameObject& parent, const char* name, gf::Vec3 pos) {
 gf::GameObject& buildTop(gf::GameObject& playingUI, const PlaySceneParts& parts) {
   const bool classic = MapLoader::Mode == 0;
   gf::GameObject& top = child(playingUI, "top", {0, 0, 0});
+  top.addComponent<gf::ScreenAnchor>().edge = {0, 1};
   gf::GameObject& frame = child(top, "TimeBarFrame", kBarPos);
   addSprite(frame, classic ? "bar/classic_frame" : "bar/time_frame");
   gf::GameObject& fill = child(frame, "TimeBarFill", {kFillLeft, 0, -0.05f});
@@ -55,6 +57,7 @@ gf::GameObject& buildTop(gf::GameObject& playingUI, const PlaySceneParts& parts)
 
 gf::GameObject& buildPauseButton(gf::GameObject& playingUI) {
   gf::GameObject& pause = child(playingUI, "pause", kPausePos);
+  pause.addComponent<gf::ScreenAnchor>().edge = {1, 1};
   addSprite(pause, "ui/pause");
   pause.addComponent<gf::CircleCollider2D>().radius = kPauseHitRadius;
   return pause;

@@ -23,7 +23,7 @@ constexpr gf::Vec2 kButtonHit{1.1f, 1.4f};
 gf::GameObject& screenRoot(const char* name) {
   gf::GameObject& root = node(name, nullptr, {0, 0, kScreenZ});
   gf::GameObject& dim = node("dim", &root, {0, 0, 0.5f}, 1.05f);
-  auto& sr = sprite(dim, "bg/world1");
+  auto& sr = backdrop(dim, "bg/world1");
   sr.color = {0.04f, 0.01f, 0.1f, 0.62f};
   return root;
 }

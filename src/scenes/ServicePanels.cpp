@@ -21,6 +21,7 @@
 #include "platform/Camera.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
+#include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
 #include "platform/UiButton.hpp"
@@ -47,6 +48,7 @@ constexpr const char* kButtonLook = "cell/flash";  // 51 x 52 px
 constexpr gf::Vec2 kButtonLookSize{0.51f, 0.52f};
 
 constexpr float kScreenW = 6.74f, kScreenH = 12.0f;
+constexpr float kPastAnyScreen = 4.5f;  // wider than a 21:9 screen held sideways
 constexpr gf::Color kInk{0.23f, 0.11f, 0.43f, 1};
 constexpr gf::Color kWhite{1, 1, 1, 1};
 constexpr gf::Color kDim{0, 0, 0, 0.6f};
@@ -132,8 +134,9 @@ std::size_t fit(float width, float size) {
 // Holds the screen: every tap lands on it instead of the scene behind.
 void dimmer(gf::GameObject& parent) {
   gf::GameObject& dim = node("ServicePanelBlock", &parent, {0, 0, 0});
-  stretched(dim, kDimLook, kDimLookSize, kScreenW * 1.05f, kScreenH * 1.05f, kDim, 0);
-  dim.addComponent<gf::BoxCollider2D>().size = {kScreenW, kScreenH};
+  stretched(dim, kDimLook, kDimLookSize, kScreenW * 1.05f, kScreenH * 1.05f, kDim, 0).mirrorFill = true;
+  // Past the layout to the edges of the widest screen, held sideways too.
+  dim.addComponent<gf::BoxCollider2D>().size = {kScreenW * kPastAnyScreen, kScreenH * kPastAnyScreen};
 }
 
 void panelButton(gf::GameObject& parent, ui::PanelId id, const ui::Button& b, gf::Vec3 pos, float w,
@@ -150,6 +153,7 @@ void panelButton(gf::GameObject& parent, ui::PanelId id, const ui::Button& b, gf
 void bannerView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
   constexpr float kStripH = 0.8f;
   gf::GameObject& strip = node("AdBanner", &parent, {0, -kScreenH / 2 + kStripH / 2, 0});
+  strip.addComponent<gf::ScreenAnchor>().edge = {0, -1};
   stretched(strip, kButtonLook, kButtonLookSize, kScreenW, kStripH, {0.92f, 0.92f, 0.95f, 1});
   text(strip, p.message.empty() ? p.title : p.message, 0.26f, kInk);
   gf::GameObject& tag = node("AdTag", &strip, {-kScreenW / 2 + 0.3f, 0.22f, -0.01f});

@@ -21,6 +21,7 @@ constexpr gf::Vec2 kCardHit{4.0f, 4.6f};
 
 gf::GameObject& backButton(const char* name) {
   gf::GameObject& back = node(name, nullptr, {-2.75f, 5.3f, -1});
+  anchor(back, {-1, 1});
   sprite(back, "ui/back");
   back.addComponent<gf::CircleCollider2D>().radius = 0.45f;
   auto& anim = back.addComponent<gf::Animator>();
@@ -33,7 +34,7 @@ gf::GameObject& backButton(const char* name) {
 
 void buildWorldSelectScene() {
   gf::GameObject& bg = node("bg", nullptr, {0, 0, 10});
-  sprite(bg, "bg/home").color = {0.7f, 0.7f, 0.8f, 1};  // dimmed: the world cards stand out
+  backdrop(bg, "bg/home").color = {0.7f, 0.7f, 0.8f, 1};  // dimmed: the world cards stand out
 
   gf::GameObject& titleGroup = node("titleGroup", nullptr, {0, 4.35f, 0}, 0.92f);
   titleGroup.addComponent<tweens>().buttonTween = tweens::Tweenbuttons::bringToDown;
@@ -63,6 +64,7 @@ void buildWorldSelectScene() {
   touch.title = &title;
   for (int w = 0; w < 3; ++w) {
     gf::GameObject& dot = node("dot" + std::to_string(w), nullptr, {-0.7f + 0.7f * w, -4.75f, 0}, 1.5f);
+    anchor(dot, {0, -1});
     sprite(dot, "ui/dot_off");
     touch.botButton.push_back(&dot);
     touch.titlesprite.push_back(gf::Sprites::get("ui/world" + std::to_string(w + 1) + "_title"));

@@ -71,8 +71,8 @@ bool boardStill(gf::Engine& e, gf::Ref<Process>& procRef) {
       const bool toX = j->X != -1 && p.x != j->X, toY = j->Y != -1 && p.y != j->Y;
       if (j->isMove || j->isProcess || j->isDestroy || j->baseY != -1 || toX || toY) {
         if (debug && gf::Time::frameCount() % 600 == 0)
-          std::fprintf(stderr, "busy jewel %d,%d move %d proc %d des %d baseY %g X %g Y %g\n", x, y, j->isMove,
-                       j->isProcess, j->isDestroy, j->baseY, j->X, j->Y);
+          std::fprintf(stderr, "busy jewel %d,%d move %d proc %d des %d baseY %g X %g Y %g\n", x, y,
+                       j->isMove, j->isProcess, j->isDestroy, j->baseY, j->X, j->Y);
         return false;
       }
     }
@@ -128,6 +128,8 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
   // Flags of an earlier game in this process must not end this one before
   // the level start resets them.
   Menu::IsWin = Menu::IsLose = false;
+  Touch::noMoveNotices = 0;
+  Touch::noMoveSeconds = 0;
   startGame(e, game);
   const long thinkFrames = static_cast<long>(opts.thinkSeconds * 60.0 + 0.5);
   const long capFrames = static_cast<long>((game.level == 0 ? opts.classicCapSeconds : 400.0) * 60.0);
@@ -172,6 +174,8 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
   r.won = Menu::IsWin;
   r.score = MapLoader::score;
   r.timeLeft = MapLoader::time;
+  r.notices = Touch::noMoveNotices;
+  r.noticeSeconds = Touch::noMoveSeconds;
   if (r.won) {
     r.score += WinUI::TimeBonus(MapLoader::time);
     r.stars = WinUI::StarCount(r.score);
@@ -194,6 +198,8 @@ Json toJson(const SimResult& r) {
   j["moves"] = r.moves;
   j["frames"] = r.frames;
   j["stages"] = r.stages;
+  j["notices"] = r.notices;
+  j["notice_seconds"] = std::round(r.noticeSeconds * 100) / 100;
   j["wall"] = r.wallSeconds;
   return j;
 }
@@ -210,6 +216,8 @@ SimResult fromJson(const Json& j) {
   r.moves = j["moves"];
   r.frames = j["frames"];
   r.stages = j["stages"];
+  r.notices = j["notices"];
+  r.noticeSeconds = j["notice_seconds"];
   r.wallSeconds = j["wall"];
   return r;
 }
@@ -258,10 +266,12 @@ void printGame(const SimResult& r, bool json) {
     return;
   }
   const std::string level = r.game.level == 0 ? "classic" : std::to_string(r.game.level);
-  std::printf("level %-7s seed %-4llu %-6s score %-7lld stars %d time_left %6.1f moves %-4d frames %-6ld wall %.3fs\n",
-              level.c_str(), static_cast<unsigned long long>(r.game.seed),
-              r.won ? "won" : (r.capped ? "capped" : "lost"), static_cast<long long>(r.score), r.stars,
-              r.timeLeft, r.moves, r.frames, r.wallSeconds);
+  std::printf(
+      "level %-7s seed %-4llu %-6s score %-7lld stars %d time_left %6.1f moves %-4d notices %-3d (%.1fs) "
+      "frames %-6ld wall %.3fs\n",
+      level.c_str(), static_cast<unsigned long long>(r.game.seed),
+      r.won ? "won" : (r.capped ? "capped" : "lost"), static_cast<long long>(r.score), r.stars, r.timeLeft,
+      r.moves, r.notices, r.noticeSeconds, r.frames, r.wallSeconds);
 }
 
 void printSummary(const std::vector<SimResult>& all, bool json) {
@@ -272,16 +282,22 @@ void printSummary(const std::vector<SimResult>& all, bool json) {
     std::vector<long long> scores;
     std::vector<double> times;
     std::vector<int> stars;
-    double wall = 0, gameSeconds = 0;
+    double wall = 0, gameSeconds = 0, noticeSeconds = 0;
+    int notices = 0, mostNotices = 0, starred = 0;
     for (const SimResult* g : games) {
       won += g->won ? 1 : 0;
+      starred += g->won && g->stars >= 2 ? 1 : 0;
+      notices += g->notices;
+      mostNotices = std::max(mostNotices, g->notices);
+      noticeSeconds += g->noticeSeconds;
       scores.push_back(g->score);
       times.push_back(g->timeLeft);
       stars.push_back(g->stars);
       wall += g->wallSeconds;
       gameSeconds += g->frames / 60.0;
     }
-    const double rate = static_cast<double>(won) / static_cast<double>(games.size());
+    const double n = static_cast<double>(games.size());
+    const double rate = static_cast<double>(won) / n;
     const std::string name = level == 0 ? "classic" : std::to_string(level);
     if (json) {
       Json j;
@@ -291,12 +307,18 @@ void printSummary(const std::vector<SimResult>& all, bool json) {
       j["median_score"] = median(scores);
       j["median_time_left"] = std::round(median(times) * 10) / 10;
       j["median_stars"] = median(stars);
+      j["wins_two_stars"] = starred;  // wins that earned 2 or 3 stars
+      j["mean_notices"] = std::round(notices / n * 100) / 100;
+      j["max_notices"] = mostNotices;
+      j["mean_notice_seconds"] = std::round(noticeSeconds / n * 10) / 10;
       j["speed"] = wall > 0 ? gameSeconds / wall : 0;
       std::printf("%s\n", j.dump().c_str());
     } else {
-      std::printf("summary %-7s games %-3zu win_rate %.2f median_score %-7lld median_time_left %6.1f median_stars %d speed %.0fx\n",
-                  name.c_str(), games.size(), rate, median(scores), median(times), median(stars),
-                  wall > 0 ? gameSeconds / wall : 0.0);
+      std::printf(
+          "summary %-7s games %-3zu win_rate %.2f median_score %-7lld median_time_left %6.1f median_stars %d "
+          "wins_two_stars %d notices %.2f (max %d, %.1fs) speed %.0fx\n",
+          name.c_str(), games.size(), rate, median(scores), median(times), median(stars), starred,
+          notices / n, mostNotices, noticeSeconds / n, wall > 0 ? gameSeconds / wall : 0.0);
     }
   }
 }
@@ -353,7 +375,8 @@ std::vector<SimResult> runAll(const std::vector<SimGame>& games, const SimOption
   }
   // A worker that crashed must not pass for a shorter table.
   if (!workersOk || out.size() != games.size()) {
-    std::fprintf(stderr, "gemfall sim: a worker failed: %zu of %zu games came back\n", out.size(), games.size());
+    std::fprintf(stderr, "gemfall sim: a worker failed: %zu of %zu games came back\n", out.size(),
+                 games.size());
     simFailed() = true;
   }
   std::sort(out.begin(), out.end(), [](const SimResult& a, const SimResult& b) {

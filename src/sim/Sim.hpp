@@ -21,7 +21,9 @@ struct SimResult {
   int moves = 0;
   long frames = 0;
   double wallSeconds = 0;
-  int stages = 1;  // classic stages played
+  int stages = 1;            // classic stages played
+  int notices = 0;           // "no more moves" notices shown (each rebuilds the board)
+  double noticeSeconds = 0;  // game seconds those notices held play stopped
 };
 
 struct SimOptions {

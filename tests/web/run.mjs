@@ -32,6 +32,7 @@ if (!existsSync(join(site, "gemfall.wasm"))) {
 process.env.GEMFALL_WEB_SITE = site;
 await import("./wasi.test.mjs");
 await import("./page.test.mjs");
+await import("./screen.test.mjs");
 await import("./results.test.mjs");
 await import("./saves.test.mjs");
 await import("./input.test.mjs");

@@ -70,6 +70,7 @@ BAND_DEFAULTS = dict(
     ice_t=(1,),
     max_layers=(40, 40),
     move_share=None,
+    stuck=None,
     seconds=None,
     asym=0.0,
     designs=(),
@@ -176,9 +177,9 @@ SHAPE_PAIRS = (("113", "365"),)
 #           sawtooth usually asks for more than any board reaches, so it keeps the slowest one
 #           of its series, and another series gives another board)
 RETUNE = {"264": -24, "279": -16, "348": -8, "364": -8, "368": -16, "382": -8, "398": -8}
-RESEED = {"130": 7, "140": 2, "150": 6, "160": 3, "170": 1, "180": 2, "190": 5, "210": 2, "230": 1, "250": 1,
-          "260": 2, "264": 1, "270": 2, "280": 10, "290": 4, "310": 2, "320": 3, "330": 4, "340": 1, "348": 1,
-          "350": 1, "360": 7, "364": 1, "370": 2, "380": 3, "382": 1, "390": 3, "398": 1}
+RESEED = {"110": 1, "130": 7, "140": 2, "150": 6, "160": 3, "170": 1, "180": 2, "190": 2, "210": 2, "230": 1,
+          "250": 1, "260": 3, "264": 1, "270": 2, "280": 11, "290": 4, "309": 1, "310": 2, "320": 3, "330": 4,
+          "340": 1, "348": 1, "350": 4, "360": 7, "364": 1, "370": 3, "380": 3, "382": 1, "390": 3, "398": 1}
 
 # What the check demands of the whole set (see docs/levels.md, "Variety").
 MIN_DESIGNS = 30  # named designs in use
@@ -214,6 +215,14 @@ SECONDS_TOLERANCE = 5.0
 
 JITTER = 0.12  # relative random spread around the interpolated counts
 MIN_MOVE_SHARE_TO_ACCEPT = 0.8  # generator keeps a board only if this share of fills has a move
+# Boards at rest in play hold no run of three, and each one without a move stops play with "no more
+# moves" (3.5 s, and the rebuild throws away every bomb and lightning). The generator keeps a board
+# only if at most this share of STUCK_FILLS such fills, obstacles in place, has no move (unless its
+# band sets `stuck`); 1.0 keeps any. The share is reported per world in docs/levels.md; measured
+# games stop several times as often as it says (the greedy bot leaves boards with fewer moves than
+# a random settled fill has), so boards that flow need it at about 0.
+STUCK_FILLS = 100
+MAX_STUCK_SHARE = 1.0
 MAX_ATTEMPTS = 200  # boards tried per level before giving up
 
 # Validation limits (every committed board must pass these).
@@ -477,6 +486,45 @@ def fill_like_board_build(codes, rng, colours):
             if is_lock(code):
                 break
     return snapshot
+
+
+def settled_fill(codes, rng, colours):
+    """The jewels of a board at rest in play: filled like a built board, but no run of three is
+    left standing (a colour that would complete one with the two above it or the two to its left
+    is drawn again), since every run has been cleared before the player looks for a swap."""
+    snapshot = [[-1] * H for _ in range(W)]
+    for x in range(W):
+        for y in range(H - 1, -1, -1):
+            code = codes[x][y]
+            if not is_cell(code):
+                continue
+            if is_lock(code):
+                break
+            if is_obstacle(code):
+                continue
+            while True:
+                jewel = rng.randrange(colours)
+                row = x >= 2 and snapshot[x - 1][y] == jewel == snapshot[x - 2][y]
+                column = y + 2 < H and snapshot[x][y + 1] == jewel == snapshot[x][y + 2]
+                if not row and not column:
+                    break
+            snapshot[x][y] = jewel
+    return snapshot
+
+
+def stuck_share(codes, seed, colours=LEVEL_COLOURS, fills=None, limit=1.0):
+    """Share of settled fills (out of STUCK_FILLS) in which the move finder finds no move: how
+    often the board would stop play with "no more moves" and be rebuilt. Counting stops as soon
+    as the share is sure to lie above `limit`."""
+    fills = fills or STUCK_FILLS
+    rng = random.Random(seed)
+    stuck = 0
+    for _ in range(fills):
+        if MoveFinder(settled_fill(codes, rng, colours)).find() is None:
+            stuck += 1
+            if stuck > limit * fills + 1e-9:
+                break
+    return stuck / fills
 
 
 def move_fills(codes, seed, colours=LEVEL_COLOURS, fills=MOVE_FILLS):
@@ -1419,6 +1467,9 @@ def generate_level(index, made):
         miss = abs(seconds - knobs["seconds"]) if knobs["seconds"] is not None else 0.0
         if closest is not None and miss >= closest[0]:
             continue
+        limit = knobs["stuck"] if knobs["stuck"] is not None else MAX_STUCK_SHARE
+        if limit < 1.0 and stuck_share(codes, move_seed_of(index), limit=limit) > limit + 1e-9:
+            continue
         problems, figures = validate(codes, move_seed_of(index))
         if problems or figures["move_share"] < (knobs["move_share"] or MIN_MOVE_SHARE_TO_ACCEPT):
             continue
@@ -1431,6 +1482,7 @@ def generate_level(index, made):
         raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
                          % (name, MAX_ATTEMPTS))
     made[name] = frozenset(cells_of(closest[1]))
+    closest[2]["stuck_share"] = stuck_share(closest[1], move_seed_of(index))
     return closest[1], closest[2]
 
 
@@ -1531,8 +1583,8 @@ def curve_section(levels):
     out += ["", "### Summary per world", ""]
     out.append("| World | Cells min / median / max | Layer total min / median / max | 2-layer cells | "
                "3-layer cells | Locks | Ice 5 | Ice 6 | Move found in fills (min / median) | "
-               "Estimated seconds (median) |")
-    out.append("|---|---|---|---|---|---|---|---|---|---|")
+               "Settled fills without a move (median / max) | Estimated seconds (median) |")
+    out.append("|---|---|---|---|---|---|---|---|---|---|---|")
     for world in range(WORLDS):
         chunk = levels[world * LEVELS_PER_WORLD:(world + 1) * LEVELS_PER_WORLD]
         out.append(world_summary_row("%d" % (world + 1), chunk))
@@ -1591,10 +1643,11 @@ def world_summary_row(label, chunk):
     def total(key):
         return sum(lv["features"][key] for lv in chunk)
 
-    return "| %s | %d / %s / %d | %d / %s / %d | %d | %d | %d | %d | %d | %d%% / %d%% | %s |" % (
+    stuck = [100 * lv["stuck_share"] for lv in chunk]
+    return "| %s | %d / %s / %d | %d / %s / %d | %d | %d | %d | %d | %d | %d%% / %d%% | %s%% / %d%% | %s |" % (
         label, min(cells), median_text(cells), max(cells), min(totals), median_text(totals), max(totals),
         total("two"), total("three"), total("lock1") + total("lock23"), total("ice5"), total("ice6"),
-        round(100 * min(shares)), round(100 * statistics.median(shares)),
+        round(100 * min(shares)), round(100 * statistics.median(shares)), median_text(stuck), max(stuck),
         median_text([round(lv["seconds"]) for lv in chunk]))
 
 
@@ -1736,6 +1789,10 @@ def boards_fingerprint(map_texts):
 
 
 MEASURED_ROW = re.compile(r"^\| (\d{3}) \| (\d+)%", re.M)
+# A row of the measured table: level, win rate, median score, time left and stars, wins with 1 / 2 / 3
+# stars, notices per game, the most in one game, and the seconds they stopped play.
+MEASURED_FULL_ROW = re.compile(r"^\| (\d{3}) \| (\d+)%(?: \([^)|]*\))? \| -?\d+ \| -?[\d.]+ \| \d+ \| "
+                               r"(\d+) / (\d+) / (\d+) \| ([\d.]+) \| (\d+) \| [\d.]+ \|$", re.M)
 FINGERPRINT = re.compile(r"Boards measured: `([0-9a-f]+)`")
 
 
@@ -1754,10 +1811,20 @@ def measured_problems(doc_text, map_texts):
     if found.group(1) != boards_fingerprint(map_texts):
         return ["the measured table of %s was measured on other boards (run tools/levelgen/measure.py)"
                 % LEVELS_DOC]
-    rates = measured_rates(doc_text)
-    summaries = {i + 1: dict(win_rate=rates[level_name(i)]) for i in range(LEVEL_COUNT) if level_name(i) in rates}
+    rows = {found[0]: found[1:] for found in MEASURED_FULL_ROW.findall(doc_text)}
+    summaries = {}
+    for i in range(LEVEL_COUNT):
+        if level_name(i) in rows:
+            rate, one, two, three, mean_notices, max_notices = rows[level_name(i)]
+            summaries[i + 1] = dict(win_rate=int(rate) / 100, wins_by_stars=[int(one), int(two), int(three)],
+                                    mean_notices=float(mean_notices), max_notices=int(max_notices))
     if len(summaries) != LEVEL_COUNT:
-        return ["the measured table of %s lacks %d levels" % (LEVELS_DOC, LEVEL_COUNT - len(summaries))]
+        return ["the measured table of %s lacks %d levels, or their stars and notices (run "
+                "tools/levelgen/measure.py)" % (LEVELS_DOC, LEVEL_COUNT - len(summaries))]
+    if not measure.FLOW_RULES_ENFORCED:
+        flow_failing, flow_world = measure.flow_rules(summaries)
+        print("levelgen: note: the notice and star rules (not yet enforced) are missed by %d levels%s"
+              % (len(flow_failing), "".join("; " + p for p in flow_world)))
     failing, world_problems = measure.check_rules(summaries)
     return ["measured: level %s %s" % (level_name(lv - 1), why) for lv, why in sorted(failing.items())] + \
         ["measured: " + p for p in world_problems]
@@ -2139,7 +2206,8 @@ def self_check():
                 rate = [0.95, 0.7, 0.6][world]
             elif role == "easy" and role_of(index - 1) == "hard":
                 rate = 1.0
-            out[index + 1] = dict(win_rate=(change or {}).get(level_name(index), rate))
+            out[index + 1] = dict(win_rate=(change or {}).get(level_name(index), rate), wins_by_stars=[10, 8, 2],
+                                  mean_notices=0.2, max_notices=2)
         return out
 
     for change, wanted in (({}, []), ({"120": 1.0}, ["120", "121"]), ({"331": 0.7}, ["331"]), ({"150": 0.85}, ["150"]),
@@ -2149,9 +2217,50 @@ def self_check():
                "measured rules with %s: %s %s" % (change, failing, world_problems))
     flat = rates({level_name(i): 0.9 for i in range(LEVELS_PER_WORLD, 2 * LEVELS_PER_WORLD)
                   if role_of(i) not in ("hard", "easy")})
-    flat.update({i + 1: dict(win_rate=0.9) for i in range(2 * LEVELS_PER_WORLD, LEVEL_COUNT)
-                 if role_of(i) not in ("hard", "easy")})
+    for i in range(2 * LEVELS_PER_WORLD, LEVEL_COUNT):
+        if role_of(i) not in ("hard", "easy"):
+            flat[i + 1]["win_rate"] = 0.9
     expect(measure.check_rules(flat)[1], "a world as easy as the one before it must be reported")
+
+    # the notices and stars of the measured table: (what changes, levels reported, world problems)
+    def with_games(levels, **figures):
+        out = rates()
+        for index in levels:
+            out[index + 1].update(figures)
+        return out
+
+    world2 = range(LEVELS_PER_WORLD, 2 * LEVELS_PER_WORLD)
+    for summaries, wanted, world_wanted in (
+            (with_games([5], mean_notices=2.0, max_notices=6), [], 0),
+            (with_games([5], mean_notices=2.05), [level_name(5)], 0),
+            (with_games([205], max_notices=7), [level_name(205)], 0),
+            (with_games([105], wins_by_stars=[18, 0, 0]), [level_name(105)], 0),
+            (with_games([105], wins_by_stars=[0, 0, 0], win_rate=0.5), [level_name(105)], 0),
+            (with_games(range(50), mean_notices=0.55), [], 1),
+            (with_games(range(49), mean_notices=0.55), [], 0),
+            (with_games(world2, wins_by_stars=[14, 6, 0]), [], 1),
+            (with_games(world2, wins_by_stars=[12, 6, 0]), [], 0)):
+        failing, world_problems = measure.flow_rules(summaries)
+        expect(sorted(level_name(lv - 1) for lv in failing) == wanted and len(world_problems) == world_wanted,
+               "notice and star rules, wanted %s and %d world problems: %s %s"
+               % (wanted, world_wanted, failing, world_problems))
+
+    # settled fills hold no run of three and no jewel under a lock; a board of one-cell-wide
+    # pillars is stuck far more often than a block
+    pillars = board_from_mask(design_mask(["#.#.#.#"] * H))
+    locked = board_from_mask(rect_mask(5, 6, 0))
+    locked[3][5] = 14
+    rng = random.Random(3)
+    for _ in range(20):
+        fill = settled_fill(locked, rng, LEVEL_COLOURS)
+        runs = [p for p in positions() if fill[p[0]][p[1]] >= 0 and any(
+            all(inside(p[0] + k * dx, p[1] + k * dy) and fill[p[0] + k * dx][p[1] + k * dy] == fill[p[0]][p[1]]
+                for k in (1, 2)) for dx, dy in ((1, 0), (0, 1)))]
+        expect(not runs, "a settled fill holds runs of three at %s" % runs)
+        expect(all(fill[3][y] == -1 for y in range(6)), "a settled fill put jewels on or under a lock")
+    expect(stuck_share(pillars, 1) > 0.2 and stuck_share(board_from_mask(rect_mask(6, 6, 0)), 1) <= 0.02,
+           "stuck shares: pillars %s, a 6 x 6 block %s" % (stuck_share(pillars, 1),
+                                                          stuck_share(board_from_mask(rect_mask(6, 6, 0)), 1)))
 
     # progress document
     doc = world_data_text()

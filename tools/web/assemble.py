@@ -22,7 +22,7 @@ FONTS = {"DejaVuSans.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
          "DejaVuSans-Bold.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}
 # Latin letters, punctuation and the signs a score or a level name may hold.
 FONT_UNICODES = "U+0000-00FF,U+0131,U+0152-0153,U+0160-0161,U+0178,U+017D-017E,U+2013-2014,U+2018-201E,U+2022,U+2026,U+20AC,U+2122,U+2190-2193,U+2605-2606,U+FFFD"
-PAGE_FILES = ["index.html", "main.js", "wasi.js", "gl.js", "audio.js", "input.js", "pictures.js", "manifest.webmanifest"]
+PAGE_FILES = ["index.html", "main.js", "wasi.js", "gl.js", "audio.js", "input.js", "pictures.js", "screen.js", "manifest.webmanifest"]
 ICON_ART = os.path.join(REPO, "assets", "sprites", "ui", "icon.svg")
 
 
@@ -68,13 +68,34 @@ def fonts(out):
             shutil.copyfile(src, dst)
 
 
+def maskable_art():
+    """The icon art shrunk into the middle 80% of a full-bleed square of its own
+    purple: a launcher that cuts the icon to a circle or a squircle cuts only
+    background."""
+    with open(ICON_ART, encoding="utf-8") as fh:
+        art = fh.read()
+    inner = art[art.index(">", art.index("<svg")) + 1:art.rindex("</svg>")]
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">'
+            '<defs><linearGradient id="maskable-bg" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#8d3fd1"/><stop offset="1" stop-color="#3a1a7a"/></linearGradient></defs>'
+            '<rect width="256" height="256" fill="url(#maskable-bg)"/>'
+            f'<g transform="translate(25.6 25.6) scale(0.8)">{inner}</g></svg>')
+
+
 def icons(out):
-    for size in (192, 512):
-        dst = os.path.join(out, f"icon-{size}.png")
-        if shutil.which("rsvg-convert"):
-            run(["rsvg-convert", "-w", str(size), "-h", str(size), ICON_ART, "-o", dst])
-        else:
-            sys.exit("assemble: rsvg-convert is needed for the icons (apt-get install librsvg2-bin)")
+    if not shutil.which("rsvg-convert"):
+        sys.exit("assemble: rsvg-convert is needed for the icons (apt-get install librsvg2-bin)")
+    maskable = os.path.join(out, "icon-maskable.svg.tmp")
+    with open(maskable, "w", encoding="utf-8") as fh:
+        fh.write(maskable_art())
+    try:
+        for size in (192, 512):
+            run(["rsvg-convert", "-w", str(size), "-h", str(size), ICON_ART, "-o",
+                 os.path.join(out, f"icon-{size}.png")])
+            run(["rsvg-convert", "-w", str(size), "-h", str(size), maskable, "-o",
+                 os.path.join(out, f"icon-maskable-{size}.png")])
+    finally:
+        os.remove(maskable)
 
 
 def service_worker(out):
