@@ -3,8 +3,10 @@
 #   bash tools/dev.sh play [game options]   install, build, start the game
 #   bash tools/dev.sh test                  install, build, run the whole test suite
 #                                           (the browser build and its tests too)
-#   bash tools/dev.sh web [DIR]             install, build the browser bundle into DIR
+#   bash tools/dev.sh web [DIR] [--host ADDR] [--port N]
+#                                           install, build the browser bundle into DIR
 #                                           (default build-web/site), serve it on 127.0.0.1:8000
+#                                           (--host 0.0.0.0: to a phone on the same network)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,13 +16,20 @@ packages=(build-essential cmake ninja-build pkg-config python3 clang-14 libclang
 
 # The browser build: clang 16 for wasm32-wasi with Debian's wasi-libc and
 # libc++, binaryen to shrink the module, lame for the music, fonttools and
-# librsvg for the bundle's fonts and icons, chromium and node for its tests.
+# librsvg for the bundle's fonts and icons, python3-brotli for its compressed
+# copies, node to serve it.
 web_packages=(clang-16 lld-16 libc++-16-dev-wasm32 libc++abi-16-dev-wasm32 libclang-rt-16-dev-wasm32 wasi-libc
-  binaryen lame python3-fonttools librsvg2-bin dpkg-dev chromium)
+  binaryen lame python3-fonttools librsvg2-bin python3-brotli dpkg-dev)
+# The browsers its tests play it in: chromium, Firefox ESR (WebDriver BiDi) and
+# WebKitGTK (its WebDriver and the MiniBrowser inside the library package),
+# the last two on a virtual X display, WebKit's sound through GStreamer.
+browser_packages=(chromium firefox-esr webkit2gtk-driver xvfb xauth
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 # The engine's tests run against clang's libc++ too (the browser's C++ library).
 test_packages=(libc++-16-dev libc++abi-16-dev)
 case "${1:-play}" in
-  test | web) packages+=("${web_packages[@]}") ;;
+  test) packages+=("${web_packages[@]}" "${browser_packages[@]}") ;;
+  web) packages+=("${web_packages[@]}") ;;
 esac
 [ "${1:-play}" = test ] && packages+=("${test_packages[@]}")
 
@@ -89,7 +98,7 @@ engine_tests_libcxx() {
   ctest --test-dir build-libcxx -j"$(nproc)" --output-on-failure
 }
 
-# The browser tests' one npm package (puppeteer-core, pinned by the lockfile);
+# The browser tests' npm packages (puppeteer-core; lighthouse for measuring), pinned by the lockfile;
 # the browser is Debian's chromium, never a download.
 npm_deps() {
   [ -d node_modules/puppeteer-core ] && return
@@ -115,16 +124,32 @@ case "${1:-play}" in
     build_web build-web/site
     npm_deps
     node tests/web/run.mjs build-web/site
+    # A new player's first visit in Chromium, Firefox ESR and WebKitGTK.
+    node tests/web/engines.mjs build-web/site
     # The suite again under the address and undefined-behaviour sanitizers, a
     # soak of every level and classic mode in that build, then a short fuzz
     # pass over every reader (docs/reliability.md).
     bash tools/reliability.sh "${FUZZ_SECONDS:-45}"
     ;;
   web)
-    site=${2:-build-web/site}
+    shift
+    site=build-web/site
+    serve_args=()
+    while (($#)); do
+      case "$1" in
+        --host | --port)
+          serve_args+=("$1" "${2:?$1 needs a value}")
+          shift 2
+          ;;
+        *)
+          site=$1
+          shift
+          ;;
+      esac
+    done
     build_web "$site"
-    echo "Gemfall in the browser: open http://127.0.0.1:8000/ (serving $site; Ctrl-C stops)"
-    exec python3 -m http.server 8000 --bind 127.0.0.1 --directory "$site"
+    # Compressed copies, ETags and the right types (docs/web.md: publishing).
+    exec node tools/web/serve.mjs "$site" "${serve_args[@]}"
     ;;
   *)
     echo "usage: bash tools/dev.sh play|test|web" >&2

@@ -1,57 +1,109 @@
 // The page's sound: Web Audio for the effects (WAV) and the music (MP3).
 // Browsers keep audio locked until the player touches the page: until then a
 // looping play (the music) is remembered and starts at the first tap, and
-// one-shot effects are dropped.
+// one-shot effects are dropped. The music may come after the rest (a second
+// pack): a play asked for before it is in starts when it arrives. A browser
+// that cannot make sound at all (no output device) leaves the game silent,
+// with one line in the console that says so. The AudioContext itself is made
+// at the player's first gesture: making one costs the page a long moment
+// (the audio thread starts), and before a gesture it could not play anyway.
 
 export class AudioOut {
-  // files: Map of asset path -> bytes (Uint8Array) holding every sound.
-  constructor(files) {
+  // files: Map of asset path -> bytes (Uint8Array) holding the sounds;
+  // later: paths whose bytes come afterwards through arrive().
+  constructor(files, later = []) {
     this.files = files;
+    this.coming = new Map(); // path -> { promise, resolve } until its bytes arrive
+    for (const path of later) {
+      let resolve;
+      const promise = new Promise((r) => { resolve = r; });
+      this.coming.set(path, { promise, resolve });
+    }
     this.buffers = new Map(); // path -> AudioBuffer | Promise<AudioBuffer|null>
     this.channels = new Map(); // ch -> { path, volume, loop, source, gain, started }
     this.nextCh = 1;
     this.paused = false;
     this.stopped = false;
     this.unlocked = false;
-    const Ctx = globalThis.AudioContext || globalThis.webkitAudioContext;
-    this.ctx = Ctx ? new Ctx({ latencyHint: "interactive" }) : null;
-    if (!this.ctx) return;
+    this.Ctx = globalThis.AudioContext || globalThis.webkitAudioContext;
+    this.ctx = null;
+    if (!this.Ctx) this.silent("this browser has no Web Audio");
+  }
+
+  // Makes the context (once); false when the browser cannot.
+  open() {
+    if (this.ctx) return true;
+    if (!this.Ctx || this.failed) return false;
+    try {
+      this.ctx = new this.Ctx({ latencyHint: "interactive" });
+    } catch (err) {
+      this.failed = true;
+      this.silent(err);
+      return false;
+    }
     this.master = this.ctx.createGain();
     this.master.connect(this.ctx.destination);
     this.ctx.addEventListener("statechange", () => {
       if (this.ctx.state === "running") this.onRunning();
     });
-    if (this.ctx.state === "running") this.unlocked = true;
+    if (this.ctx.state === "running") this.onRunning();
+    if (this.wantPreload) this.preload();
+    return true;
   }
 
-  // Decodes every sound of the pack in the background.
+  // Decodes every sound of the pack in the background (once there is a context).
   preload() {
+    this.wantPreload = true;
     if (!this.ctx) return;
     for (const path of this.files.keys())
       if (/\.(wav|mp3|ogg)$/i.test(path)) this.decode(path);
   }
 
+  // The bytes of the second pack: every path it was to bring resolves (to
+  // null when the pack did not come).
+  arrive(files) {
+    for (const [path, bytes] of files) this.files.set(path, bytes);
+    for (const [path, c] of this.coming) c.resolve(files.get(path) || null);
+    this.coming.clear();
+  }
+
+  bytes(path) {
+    const c = this.coming.get(path);
+    return c ? c.promise : Promise.resolve(this.files.get(path) || null);
+  }
+
   decode(path) {
     if (this.buffers.has(path)) return this.buffers.get(path);
-    const bytes = this.files.get(path);
-    if (!bytes || !this.ctx) return Promise.resolve(null);
-    const copy = bytes.slice().buffer; // decodeAudioData takes the buffer over
-    const p = this.ctx.decodeAudioData(copy).then(
-      (buf) => (this.buffers.set(path, buf), buf),
-      (err) => {
+    if (!this.ctx) return Promise.resolve(null);
+    const p = this.bytes(path).then((bytes) => {
+      if (!bytes || !bytes.length) return null;
+      const copy = bytes.slice().buffer; // decodeAudioData takes the buffer over
+      return this.ctx.decodeAudioData(copy).then((buf) => buf, (err) => {
         console.warn(`audio: cannot decode ${path}: ${err && err.message ? err.message : err}`);
-        this.buffers.set(path, null);
         return null;
       });
+    }).then((buf) => (this.buffers.set(path, buf), buf));
     this.buffers.set(path, p);
     return p;
   }
 
+  // Says once that the game goes on without sound, and why.
+  silent(why) {
+    if (this.saidSilent) return;
+    this.saidSilent = true;
+    console.warn(`audio: no sound in this browser (${why && why.message ? why.message : why}); the game plays silently`);
+  }
+
   // Called on the player's first gestures until the context runs.
   unlock() {
-    if (!this.ctx || this.ctx.state === "running" || this.paused || this.stopped) return;
+    if (this.paused || this.stopped || !this.open() || this.ctx.state === "running") return;
     this.resuming = true;
-    this.ctx.resume().catch(() => {}).finally(() => { this.resuming = false; });
+    this.ctx.resume().catch((err) => this.silent(err)).finally(() => { this.resuming = false; });
+    // A context that neither runs nor refuses has no output to run on.
+    clearTimeout(this.startTimer);
+    this.startTimer = setTimeout(() => {
+      if (this.ctx.state !== "running" && !this.paused) this.silent(`the audio output stays ${this.ctx.state}`);
+    }, 3000);
   }
 
   onRunning() {
@@ -67,7 +119,7 @@ export class AudioOut {
   get running() { return !!this.ctx && this.ctx.state === "running"; }
 
   play(path, volume, loop) {
-    if (!this.ctx || this.stopped || !this.files.has(path)) return -1;
+    if (!this.Ctx || this.failed || this.stopped || !this.files.has(path)) return -1;
     // An effect asked for by the very tap that unlocks sound still plays.
     if (!this.unlocked && !loop && !this.resuming) return -1;
     const ch = this.nextCh++;

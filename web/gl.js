@@ -1,6 +1,13 @@
 // The page's drawing: a WebGL2 renderer of the batched, tinted quads the game
 // submits each frame, and the textures it asks for (SVG sprites rasterized at
 // the size the canvas needs, PNGs, and text in the bundled font).
+//
+// Painting a picture or a text the first time costs about its size in pixels
+// (a background at a phone's density is millions). A frame paints inside the
+// game's work only what fits in a few milliseconds, by the cost per pixel seen
+// so far; the rest waits in a queue that the page's frame loop paints a few at
+// a time before the next frames, outside the game's work. A texture waiting
+// there is blank until it is painted.
 
 const VERTEX_SHADER = `#version 300 es
 in vec2 aPos;
@@ -26,6 +33,9 @@ void main() {
 }`;
 
 const VERTEX_BYTES = 20;
+// What painting may take inside one game frame, and before each frame.
+export const PAINT_IN_FRAME_MS = 4;
+export const PAINT_BETWEEN_FRAMES_MS = 8;
 const QUAD_BYTES = VERTEX_BYTES * 4;
 export const FONT_FAMILY = { regular: "GemfallSans", bold: "GemfallSansBold" };
 
@@ -42,8 +52,11 @@ export class GlRenderer {
   constructor(canvas, pictures = null) {
     this.canvas = canvas;
     this.pictures = pictures;
-    this.pending = 0; // textures whose picture is still decoding
+    this.pending = 0; // textures not painted yet (picture decoding, or queued)
     this.made = 0; // textures painted so far (pictures and text)
+    this.queue = []; // [id, entry] waiting to be painted
+    this.msPerPixel = 10 / 1e6; // painting's cost, learned as it goes
+    this.spentMs = 0; // painting inside the current game frame
     this.textures = new Map(); // id -> { tex, recipe }
     this.nextId = 1;
     this.warned = new Set();
@@ -202,12 +215,8 @@ export class GlRenderer {
       ctx.drawImage(img, 0, 0, w, h);
       return c;
     }
-    const { lines, px, bold, align } = recipe;
-    const font = this.fontFor(px, bold);
-    ctx.font = font.css;
-    const widths = lines.map((l) => ctx.measureText(l).width);
-    const w = Math.max(1, Math.ceil(Math.max(...widths)));
-    const h = Math.max(1, px * lines.length);
+    const { lines, px, align } = recipe;
+    const { font, widths, w, h } = this.layout(recipe);
     c.width = w;
     c.height = h;
     ctx.clearRect(0, 0, w, h);
@@ -220,6 +229,15 @@ export class GlRenderer {
       ctx.fillText(line, x, i * px + font.ascent);
     });
     return c;
+  }
+
+  // A text's size and its lines' widths, without painting it.
+  layout(recipe) {
+    const { lines, px, bold } = recipe;
+    const font = this.fontFor(px, bold);
+    this.ctx2d.font = font.css;
+    const widths = lines.map((l) => this.ctx2d.measureText(l).width);
+    return { font, widths, w: Math.max(1, Math.ceil(Math.max(...widths))), h: Math.max(1, px * lines.length) };
   }
 
   // The CSS font whose line (ascent + descent) is px tall, the way the
@@ -250,11 +268,57 @@ export class GlRenderer {
     return tex;
   }
 
-  add(recipe) {
-    const source = this.paint(recipe);
-    if (!source) return 0;
+  // Called before each game frame: paints queued textures for a few
+  // milliseconds (at least one), then opens the frame's own painting budget.
+  beforeFrame(budgetMs = PAINT_BETWEEN_FRAMES_MS) {
+    const t0 = performance.now();
+    for (let n = 0; this.queue.length && (n === 0 || performance.now() - t0 < budgetMs); ++n) {
+      const [id, entry] = this.queue.shift();
+      --this.pending;
+      if (this.textures.get(id) !== entry || this.lost) continue;
+      this.fill(entry);
+    }
+    this.spentMs = 0;
+  }
+
+  // Whether a texture of this many pixels is painted inside the frame now.
+  fits(pixels) {
+    return this.spentMs + pixels * this.msPerPixel <= PAINT_IN_FRAME_MS;
+  }
+
+  // Paints an entry's recipe into its texture, timing it.
+  fill(entry) {
+    const t0 = performance.now();
+    const source = this.paint(entry.recipe);
+    if (!source) return false;
+    if (entry.tex) this.gl.deleteTexture(entry.tex);
+    entry.tex = this.upload(source);
+    entry.w = source.width;
+    entry.h = source.height;
+    const ms = performance.now() - t0;
+    this.spentMs += ms;
+    const pixels = source.width * source.height;
+    if (pixels >= 4096) this.msPerPixel = 0.7 * this.msPerPixel + 0.3 * (ms / pixels);
+    return true;
+  }
+
+  // A blank texture of the given size that is painted from the queue.
+  later(recipe, w, h) {
     const id = this.nextId++;
-    this.textures.set(id, { tex: this.upload(source), recipe, w: source.width, h: source.height });
+    const entry = { tex: this.upload(new ImageData(1, 1)), recipe, w, h };
+    this.textures.set(id, entry);
+    ++this.pending;
+    this.queue.push([id, entry]);
+    return id;
+  }
+
+  // A texture painted now when it fits in the frame, else queued.
+  add(recipe, w, h) {
+    if (!this.fits(w * h)) return this.later(recipe, w, h);
+    const entry = { tex: null, recipe, w, h };
+    if (!this.fill(entry)) return 0;
+    const id = this.nextId++;
+    this.textures.set(id, entry);
     return id;
   }
 
@@ -267,20 +331,16 @@ export class GlRenderer {
       this.warned.add(path);
       return 0;
     }
-    if (this.pictures.get(path)) return this.add(recipe);
+    const img = this.pictures.get(path);
+    if (img) return this.add(recipe, recipe.w || img.width, recipe.h || img.height);
     const id = this.nextId++;
     const entry = { tex: this.upload(new ImageData(1, 1)), recipe, w: recipe.w, h: recipe.h };
     this.textures.set(id, entry);
     ++this.pending;
     this.pictures.want(path).then((img) => {
-      --this.pending;
-      if (this.textures.get(id) !== entry || !img || this.lost) return;
-      const source = this.paint(recipe);
-      if (!source) return;
-      this.gl.deleteTexture(entry.tex);
-      entry.tex = this.upload(source);
-      entry.w = source.width;
-      entry.h = source.height;
+      // Decoded: painted from the queue before one of the next frames.
+      if (this.textures.get(id) === entry && img && !this.lost) this.queue.push([id, entry]);
+      else --this.pending;
     });
     return id;
   }
@@ -298,7 +358,8 @@ export class GlRenderer {
   text(str, px, bold, align) {
     px = Math.max(1, Math.round(px));
     const recipe = { kind: "text", lines: str.split("\n"), px, bold: !!bold, align };
-    const id = this.add(recipe);
+    const { w, h } = this.layout(recipe);
+    const id = this.add(recipe, w, h);
     const e = this.textures.get(id);
     return e ? [id, e.w, e.h] : [0, 0, 0];
   }

@@ -33,11 +33,15 @@ function fail(title, detail) {
 // A failure to fetch a file (the page says "could not load").
 class LoadError extends Error {}
 
-// The bytes that have arrived over all the files, shown on the bar.
+// The bytes that have arrived over all the files, shown on the bar. A file
+// that comes compressed has no size to count against (its Content-Length is
+// the compressed one): it counts as a share of the bar that fills when it is in.
 class Progress {
-  constructor(names) {
-    this.sizes = new Map();
+  constructor(names, shown = true) {
+    this.shown = shown;
+    this.sizes = new Map(); // name -> bytes, 0 when not known
     this.got = new Map(names.map((n) => [n, 0]));
+    this.done = new Set();
   }
   size(name, n) {
     this.sizes.set(name, n);
@@ -47,32 +51,41 @@ class Progress {
     this.got.set(name, this.got.get(name) + n);
     this.show();
   }
+  finish(name) {
+    this.done.add(name);
+    this.show();
+  }
   show() {
-    const total = [...this.sizes.values()].reduce((a, b) => a + b, 0);
+    if (!this.shown) return;
+    const names = [...this.got.keys()];
+    const part = (n) => (this.done.has(n) ? 1 : this.sizes.get(n) > 0 ? Math.min(1, this.got.get(n) / this.sizes.get(n)) : 0);
     const have = [...this.got.values()].reduce((a, b) => a + b, 0);
-    const all = this.sizes.size === this.got.size && total > 0;
-    bar.style.width = `${Math.round((all ? Math.min(1, have / total) : 0) * 100)}%`;
-    status.textContent = all ? `Loading ${(have / 1048576).toFixed(1)} / ${(total / 1048576).toFixed(1)} MB` : "Loading…";
+    const known = names.every((n) => this.sizes.get(n) > 0);
+    const total = [...this.sizes.values()].reduce((a, b) => a + b, 0);
+    bar.style.width = `${Math.round((names.reduce((a, n) => a + part(n), 0) / names.length) * 100)}%`;
+    status.textContent = known ? `Loading ${(have / 1048576).toFixed(1)} / ${(total / 1048576).toFixed(1)} MB` :
+      have > 0 ? `Loading ${(have / 1048576).toFixed(1)} MB` : "Loading…";
   }
 }
 
+// A file's response: the one the page's head started fetching, else a new fetch.
 async function request(name) {
-  let res;
-  try {
-    res = await fetch(name);
-  } catch (err) {
-    throw new LoadError(`${name} could not be fetched (${err.message}). Check the connection and reload.`);
-  }
+  const early = window.gemfallLoads?.get(name);
+  window.gemfallLoads?.delete(name);
+  const { res, err } = await (early || fetch(name).then((res) => ({ res }), (err) => ({ err })));
+  if (err) throw new LoadError(`${name} could not be fetched (${err.message}). Check the connection and reload.`);
   if (!res.ok) throw new LoadError(`${name} could not be loaded (HTTP ${res.status}).`);
   return res;
 }
 
 // Reads a response's body to the end, counting the bytes on the bar.
 async function readBody(name, res, progress) {
-  progress.size(name, Number(res.headers.get("Content-Length")) || 0);
+  const encoded = !!res.headers.get("Content-Encoding");
+  progress.size(name, encoded ? 0 : Number(res.headers.get("Content-Length")) || 0);
   if (!res.body) {
     const buf = new Uint8Array(await res.arrayBuffer());
     progress.add(name, buf.length);
+    progress.finish(name);
     return buf;
   }
   const reader = res.body.getReader();
@@ -90,6 +103,7 @@ async function readBody(name, res, progress) {
     n += step.value.length;
     progress.add(name, step.value.length);
   }
+  progress.finish(name);
   const out = new Uint8Array(n);
   let at = 0;
   for (const c of chunks) {
@@ -119,24 +133,42 @@ async function fetchModule(name, progress) {
   return module;
 }
 
-// The pack: a 4-byte little-endian index length, the JSON index, the bytes.
-function unpack(data) {
-  if (data.length < 4) throw new Error("gemfall.data is damaged (too short).");
+const LATER_PACK = "gemfall-sounds.data";
+
+// A pack: a 4-byte little-endian index length, the JSON index, the bytes.
+function unpack(data, name = "gemfall.data") {
+  if (data.length < 4) throw new Error(`${name} is damaged (too short).`);
   const n = new DataView(data.buffer, data.byteOffset).getUint32(0, true);
-  if (4 + n > data.length) throw new Error("gemfall.data is damaged (index past the end).");
+  if (4 + n > data.length) throw new Error(`${name} is damaged (index past the end).`);
   let index;
   try {
     index = JSON.parse(new TextDecoder().decode(data.subarray(4, 4 + n)));
   } catch {
-    throw new Error("gemfall.data is damaged (unreadable index).");
+    throw new Error(`${name} is damaged (unreadable index).`);
   }
   const base = 4 + n;
   const files = new Map();
   for (const f of index.files) {
-    if (base + f.offset + f.size > data.length) throw new Error(`gemfall.data is damaged (${f.path} is cut short).`);
+    if (base + f.offset + f.size > data.length) throw new Error(`${name} is damaged (${f.path} is cut short).`);
     files.set(f.path, data.subarray(base + f.offset, base + f.offset + f.size));
   }
-  return files;
+  // Files of the second pack (the sounds), fetched after the first frame.
+  const later = (index.later || []).map((f) => f.path);
+  return { files, later };
+}
+
+// The sounds' pack (music and effects), once the home screen is drawn: they
+// go to the player as they arrive. A pack that cannot be loaded leaves the
+// game silent but playing.
+async function loadLater(audio, names) {
+  if (!names.length) return;
+  try {
+    const { files } = unpack(await fetchBytes(LATER_PACK, new Progress([LATER_PACK], false)), LATER_PACK);
+    audio.arrive(files);
+  } catch (err) {
+    console.warn(`gemfall: no sound: ${err.message}`);
+    audio.arrive(new Map());
+  }
 }
 
 async function loadFonts(regular, bold) {
@@ -146,6 +178,9 @@ async function loadFonts(regular, bold) {
     document.fonts.add(f);
   }
 }
+
+// Resolves in a later task (the browser may paint and handle input between).
+const nextTask = () => new Promise((r) => setTimeout(r, 0));
 
 // URL query parameters the game takes at start: numbers stay numbers.
 function startArgs() {
@@ -170,8 +205,6 @@ async function run() {
   } catch (err) {
     return fail("This browser cannot run Gemfall", "It has no WebGL2 (or it is turned off). Try a current browser, or turn on hardware acceleration.");
   }
-  registerServiceWorker();
-
   const mark = (what) => { timing[what] = performance.now(); };
   const progress = new Progress(["gemfall.wasm", "gemfall.data", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]);
   // Everything at once: the module compiles, the pictures decode and the
@@ -179,15 +212,15 @@ async function run() {
   const modP = fetchModule("gemfall.wasm", progress).then((m) => (mark("compiledMs"), m));
   const packP = fetchBytes("gemfall.data", progress).then(async (data) => {
     mark("packMs");
-    const f = unpack(data);
-    gl.pictures = new Pictures(f);
-    return f;
+    const pack = unpack(data);
+    gl.pictures = new Pictures(pack.files);
+    return pack;
   });
   const fontP = Promise.all([fetchBytes("DejaVuSans.ttf", progress), fetchBytes("DejaVuSans-Bold.ttf", progress)])
     .then(([r, b]) => loadFonts(r, b)).then(() => mark("fontsMs"));
-  let files, module;
+  let files, later, module;
   try {
-    [module, files] = await Promise.all([modP, packP, fontP]);
+    [module, { files, later }] = await Promise.all([modP, packP, fontP]);
   } catch (err) {
     return fail(err instanceof LoadError ? "Gemfall could not load" : "Gemfall could not start", err.message);
   }
@@ -201,9 +234,11 @@ async function run() {
     console.warn("gemfall: the browser's storage is off; progress will not be kept");
     storage = null;
   }
-  const wasi = new Wasi({ args: ["gemfall"], env: { HOME: "/data" }, files, storage });
-  const audio = new AudioOut(files);
+  // The game finds its sounds at once; their bytes come with the second pack.
+  const audio = new AudioOut(files, later);
   silence = () => audio.stopAll();
+  for (const path of later) files.set(path, new Uint8Array(0));
+  const wasi = new Wasi({ args: ["gemfall"], env: { HOME: "/data" }, files, storage });
   let exports = null;
   const mem = () => exports.memory.buffer;
   const decoder = new TextDecoder();
@@ -286,6 +321,9 @@ async function run() {
   let rc;
   try {
     exports._initialize();
+    // Each long step of the start in a task of its own: the page stays
+    // responsive between them.
+    await nextTask();
     rc = callString(exports.gf_start, JSON.stringify(startArgs()));
     wasi.flush();
   } catch (err) {
@@ -294,6 +332,7 @@ async function run() {
   }
   if (rc !== 0) return fail("Gemfall could not start", `the game reported ${rc}; the browser console says why`);
   mark("startedMs");
+  await nextTask();
   resize();
   window.addEventListener("resize", resize);
   new ResizeObserver(resize).observe(canvas);
@@ -357,6 +396,7 @@ async function run() {
     last = t;
     input.pollGamepads();
     gl.pictures.tick();
+    gl.beforeFrame();
     let go;
     const made = gl.made;
     try {
@@ -374,6 +414,9 @@ async function run() {
     if (timing.navigationToFirstFrameMs === null && gl.pending === 0) {
       timing.navigationToFirstFrameMs = performance.now();
       gl.pictures.start().then(() => mark("imagesMs"));
+      // The sounds next, then the offline cache, which takes what the page
+      // has downloaded by then from the browser's cache.
+      loadLater(audio, later).then(() => mark("soundsMs")).finally(registerServiceWorker);
       loading.hidden = true;
       document.body.classList.add("running");
     }

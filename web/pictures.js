@@ -1,7 +1,8 @@
-// The pack's pictures (SVG and PNG). A picture the game asks for is decoded at
-// once; the rest are decoded in the background once the first scene is drawn,
-// a few each frame (decoding them all at once would hold the frames back by a
-// few hundred milliseconds).
+// The pack's pictures (SVG and PNG). A picture the game asks for is decoded
+// next, two to a task of their own, so neither the game's frame nor any one
+// task of the page waits for a whole scene's pictures; the rest are decoded in
+// the background once the first scene is drawn, a few each frame (decoding
+// them all at once would hold the frames back by a few hundred milliseconds).
 
 export class Pictures {
   // files: Map of asset path -> bytes.
@@ -10,8 +11,11 @@ export class Pictures {
     for (const [path, bytes] of files) {
       const svg = path.endsWith(".svg");
       if (!svg && !path.endsWith(".png")) continue;
-      this.entries.set(path, { bytes, svg, img: null, state: "waiting", promise: null });
+      const e = { bytes, svg, img: null, state: "waiting", promise: null, resolve: null };
+      e.promise = new Promise((r) => { e.resolve = r; });
+      this.entries.set(path, e);
     }
+    this.asked = []; // pictures the game asked for, to decode next
     this.queue = [...this.entries.keys()];
     this.perFrame = perFrame;
     this.background = false;
@@ -52,8 +56,26 @@ export class Pictures {
   want(path) {
     const e = this.entries.get(path);
     if (!e) return Promise.resolve(null);
-    if (e.state === "waiting") this.decode(path, e);
+    if (e.state === "waiting") {
+      e.state = "asked";
+      this.asked.push(path);
+      this.pump();
+    }
     return e.promise;
+  }
+
+  // Starts the asked-for decodes, two a task.
+  pump() {
+    if (this.pumping) return;
+    this.pumping = true;
+    setTimeout(() => {
+      this.pumping = false;
+      for (let n = 0; n < 2 && this.asked.length; ++n) {
+        const path = this.asked.shift();
+        this.decode(path, this.entries.get(path));
+      }
+      if (this.asked.length) this.pump();
+    }, 0);
   }
 
   decode(path, e) {
@@ -68,7 +90,7 @@ export class Pictures {
     } else {
       job = createImageBitmap(blob);
     }
-    e.promise = job.then(
+    job.then(
       (img) => {
         e.img = img;
         e.state = "ready";
@@ -78,7 +100,8 @@ export class Pictures {
         console.warn(`gemfall: cannot decode the picture ${path}`);
         e.state = "failed";
         return null;
-      }).finally(() => {
+      }).then((img) => {
+      e.resolve(img);
       if (--this.left === 0) this.resolveAll();
     });
   }

@@ -305,7 +305,9 @@ export class Wasi {
 
   functions() {
     const self = this;
-    const now = () => BigInt(Math.round(performance.timeOrigin * 1000)) * 1000000n +
+    // Nanoseconds since 1970: the page's time origin (ms, microsecond steps)
+    // plus the time since (ms, a double with sub-microsecond steps).
+    const now = () => BigInt(Math.round(performance.timeOrigin * 1000)) * 1000n +
       BigInt(Math.round(performance.now() * 1e6));
     const mono = () => BigInt(Math.round(performance.now() * 1e6));
 

@@ -33,6 +33,8 @@ process.env.GEMFALL_WEB_SITE = site;
 await import("./wasi.test.mjs");
 await import("./page.test.mjs");
 await import("./screen.test.mjs");
+const { restamp } = await import("./firstvisit.test.mjs");
+await import("./sound.test.mjs");
 await import("./results.test.mjs");
 await import("./saves.test.mjs");
 await import("./input.test.mjs");
@@ -397,6 +399,9 @@ test("a damaged stored preferences file gets the desktop's recovery", async (t) 
         const keys = await page.evaluate(() => Object.keys(localStorage));
         const aside = keys.filter((k) => k.startsWith("gemfall:prefs.json.bad-"));
         assert.equal(aside.length, 1, `kept aside once: ${keys}`);
+        // Under today's date (the game's clock is UTC in the browser).
+        const today = new Date().toISOString().slice(0, 10).replaceAll("-", "");
+        assert.ok(aside[0].startsWith(`gemfall:prefs.json.bad-${today}-`), `${aside[0]} is named by today, ${today}`);
         assert.ok(said[0].includes("/data/prefs.json") && said[0].includes(aside[0].slice("gemfall:".length)), said[0]);
         assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), bad, "every byte kept");
         await openLevelMap(page);
@@ -542,10 +547,8 @@ test("a new build replaces the cached one", async () => {
     await waitRunning(page);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const first = await page.evaluate(() => caches.keys());
-    const sw = readFileSync(join(copy, "sw.js"), "utf8");
-    const version = /const VERSION = "([0-9a-f]+)"/.exec(sw)[1];
     writeFileSync(join(copy, "index.html"), readFileSync(join(copy, "index.html"), "utf8").replace("<title>Gemfall</title>", "<title>Gemfall 2</title>"));
-    writeFileSync(join(copy, "sw.js"), sw.replace(version, version.split("").reverse().join("")));
+    restamp(copy);
     await page.reload();
     await waitRunning(page);
     await page.waitForFunction(async (old) => {

@@ -227,3 +227,17 @@ test("imports the layer does not know answer ENOSYS", { skip }, () => {
   assert.equal(fns.path_link(), E.NOSYS);
   assert.equal(typeof fns.fd_write, "function");
 });
+
+test("the wall clock is the time since 1970 that Date.now() gives, for the game and its files", { skip }, () => {
+  const g = start();
+  g.call("write_plain", "/data/clock.txt", "now");
+  const before = Date.now();
+  assert.equal(g.call("wall_clock", "/data/clock.txt"), 0);
+  const after = Date.now();
+  const [ms, s, mtime] = g.text().split(" ").map(Number);
+  // The layer reads the page's clock origin and its clock separately, so a
+  // millisecond or so of rounding either way.
+  assert.ok(ms >= before - 5 && ms <= after + 5, `clock_gettime gave ${ms} ms, Date.now() ${before}..${after}`);
+  assert.ok(Math.abs(s - Math.floor(ms / 1000)) <= 1, `time() gave ${s} s`);
+  assert.ok(Math.abs(mtime - s) <= 1, `a file written now has the time ${mtime}`);
+});

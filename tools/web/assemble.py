@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes the browser bundle of the game, a folder of static files:
 index.html and its scripts, gemfall.wasm (shrunk by wasm-opt when binaryen is
-installed), gemfall.data (tools/web/pack.py), the two fonts, the web app
-manifest with icons rasterized from the game's icon art, and the service
-worker with the bundle's version written into it.
+installed), gemfall.data and gemfall-sounds.data (tools/web/pack.py), the two
+fonts, the web app manifest with icons rasterized from the game's icon art,
+the service worker with the bundle's version and every file's content hash
+written into it, and a brotli and a gzip copy of every file that shrinks, for
+servers that send them.
 
   python3 tools/web/assemble.py --wasm build-web/gemfall.wasm --sounds build/assets [--out build-web/site]
 """
 import argparse
+import gzip
 import hashlib
 import json
 import os
@@ -98,26 +101,69 @@ def icons(out):
         os.remove(maskable)
 
 
+def content_hash(path):
+    with open(path, "rb") as fh:
+        return hashlib.sha256(fh.read()).hexdigest()[:16]
+
+
 def service_worker(out):
-    """sw.js with the list of every file of the bundle and a version made from
-    their contents: any change gives a new cache and replaces the old one."""
+    """sw.js with every file of the bundle and its content hash, and a version
+    made from them: any change gives a new cache, and the new worker fetches
+    only the files whose hash changed."""
     files = sorted(f for f in os.listdir(out) if f != "sw.js" and os.path.isfile(os.path.join(out, f)))
-    h = hashlib.sha256()
-    for f in files:
-        h.update(f.encode() + b"\0")
-        with open(os.path.join(out, f), "rb") as fh:
-            h.update(hashlib.sha256(fh.read()).digest())
-    with open(os.path.join(WEB, "sw.js"), encoding="utf-8") as fh:
-        h.update(fh.read().encode())
-    version = h.hexdigest()[:16]
+    # The page is kept as "./", the address it is opened at.
+    hashes = {("./" + f if f != "index.html" else "./"): content_hash(os.path.join(out, f)) for f in files}
     with open(os.path.join(WEB, "sw.js"), encoding="utf-8") as fh:
         text = fh.read()
-    listed = ["./"] + ["./" + f for f in files]
+    h = hashlib.sha256(text.encode())
+    for name in sorted(hashes):
+        h.update(f"{name}\0{hashes[name]}\0".encode())
+    version = h.hexdigest()[:16]
     text = text.replace('"__GEMFALL_VERSION__"', json.dumps(version))
-    text = text.replace('["__GEMFALL_FILES__"]', json.dumps(listed))
+    text = text.replace('{ "__GEMFALL_FILES__": "" }', json.dumps(dict(sorted(hashes.items())), indent=1))
     with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as fh:
         fh.write(text)
     return version, files
+
+
+def brotli_compressor():
+    """A function that brotli-compresses bytes (python3-brotli or the brotli
+    command), or None."""
+    try:
+        import brotli  # python3-brotli
+        return lambda data: brotli.compress(data, quality=11)
+    except ImportError:
+        pass
+    if shutil.which("brotli"):
+        return lambda data: subprocess.run(["brotli", "-c", "-q", "11", "-"], input=data, check=True,
+                                           capture_output=True).stdout
+    return None
+
+
+def compress(out, files):
+    """A .br and a .gz copy beside each file that they make at least 5% smaller
+    (the server picks one by the browser's Accept-Encoding)."""
+    br = brotli_compressor()
+    if br is None:
+        print("assemble: no brotli (apt-get install python3-brotli); gzip copies only", file=sys.stderr)
+    sizes = {"raw": 0, "br": 0, "gz": 0}
+    for f in files:
+        path = os.path.join(out, f)
+        with open(path, "rb") as fh:
+            data = fh.read()
+        sizes["raw"] += len(data)
+        for ext, pack in (("br", br), ("gz", lambda d: gzip.compress(d, 9, mtime=0))):
+            small = pack(data) if pack else None
+            if small is not None and len(small) <= len(data) * 0.95:
+                with open(path + "." + ext, "wb") as fh:
+                    fh.write(small)
+                # The server sends a copy only while it has the time of its file.
+                st = os.stat(path)
+                os.utime(path + "." + ext, ns=(st.st_atime_ns, st.st_mtime_ns))
+                sizes[ext] += len(small)
+            else:
+                sizes[ext] += len(data)
+    return sizes
 
 
 def main():
@@ -136,15 +182,16 @@ def main():
     os.makedirs(out)
     how = copy_wasm(args.wasm, os.path.join(out, "gemfall.wasm"))
     run([sys.executable, os.path.join(HERE, "pack.py"), "--assets", args.assets, "--sounds", args.sounds,
-         "--out", os.path.join(out, "gemfall.data"),
+         "--out", os.path.join(out, "gemfall.data"), "--later", os.path.join(out, "gemfall-sounds.data"),
          "--cache", os.path.join(os.path.dirname(os.path.abspath(out)), "music-cache")])
     for f in PAGE_FILES:
         shutil.copyfile(os.path.join(WEB, f), os.path.join(out, f))
     fonts(out)
     icons(out)
     version, files = service_worker(out)
-    total = sum(os.path.getsize(os.path.join(out, f)) for f in files + ["sw.js"])
-    print(f"assemble: {out}: {len(files) + 1} files, {total} bytes, version {version} (wasm {how})")
+    sizes = compress(out, files + ["sw.js"])
+    print(f"assemble: {out}: {len(files) + 1} files, {sizes['raw']} bytes (brotli {sizes['br']}, "
+          f"gzip {sizes['gz']}), version {version} (wasm {how})")
 
 
 if __name__ == "__main__":

@@ -43,7 +43,7 @@ function sizes() {
   let raw = 0, gz = 0, br = 0;
   for (const f of readdirSync(site).sort()) {
     const p = join(site, f);
-    if (!statSync(p).isFile()) continue;
+    if (!statSync(p).isFile() || /\.(br|gz)$/.test(f)) continue; // the server's compressed copies
     const b = readFileSync(p);
     const g = gzipSync(b, { level: 9 }).length;
     const r = brotliCompressSync(b, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -161,7 +161,7 @@ async function main() {
   lines.push("");
   lines.push("| measure | value |");
   lines.push("|---|---|");
-  for (const name of ["gemfall.wasm", "gemfall.data"]) {
+  for (const name of ["gemfall.wasm", "gemfall.data", "gemfall-sounds.data"]) {
     const r = file(name);
     lines.push(`| ${name} | ${kb(r.raw)} (gzip ${kb(r.gz)}, brotli ${kb(r.br)}) |`);
   }

@@ -7,7 +7,12 @@ a 4-byte little-endian length N, N bytes of JSON index
 Inputs: the committed assets folder and the sounds folder of a native build
 (music/*.wav, sound/*.wav). The music tracks are encoded to MP3 with lame, as
 the WAVs alone would be larger than the whole first download should be;
-effects stay WAV (short, and decoded at once without a codec)."""
+effects stay WAV (short, and decoded at once without a codec).
+
+With --later FILE the sounds (music and effects) go into a second pack of the
+same form, which the page fetches after the home screen is drawn; the first pack's index lists
+those files under "later" (path and size), so the game finds them at once and
+the page knows what is still coming."""
 import argparse
 import hashlib
 import json
@@ -62,15 +67,25 @@ def collect(assets, sounds, cache_dir):
     return files
 
 
-def pack(files):
+def pack(files, later=None):
     index, blobs, offset = [], [], 0
     for path in sorted(files):
         data = files[path]
         index.append({"path": path, "offset": offset, "size": len(data)})
         blobs.append(data)
         offset += len(data)
-    head = json.dumps({"files": index}, separators=(",", ":")).encode()
+    head = {"files": index}
+    if later:
+        head["later"] = [{"path": p, "size": len(later[p])} for p in sorted(later)]
+    head = json.dumps(head, separators=(",", ":")).encode()
     return struct.pack("<I", len(head)) + head + b"".join(blobs)
+
+
+def write(path, blob):
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(blob)
+    os.replace(tmp, path)
 
 
 def main():
@@ -79,6 +94,7 @@ def main():
     ap.add_argument("--sounds", required=True, help="a native build's generated assets (music/, sound/)")
     ap.add_argument("--out", required=True, help="the pack file to write")
     ap.add_argument("--cache", default=None, help="where encoded music is kept between builds")
+    ap.add_argument("--later", default=None, help="a second pack for the sounds, fetched after the first frame")
     args = ap.parse_args()
     for need in ("music/home.wav", "music/play.wav"):
         if not os.path.exists(os.path.join(args.sounds, need)):
@@ -86,11 +102,14 @@ def main():
     cache = args.cache or os.path.join(tempfile.gettempdir(), "gemfall-web-music")
     os.makedirs(cache, exist_ok=True)
     files = collect(args.assets, args.sounds, cache)
-    blob = pack(files)
-    tmp = args.out + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(blob)
-    os.replace(tmp, args.out)
+    later = {}
+    if args.later:
+        later = {p: files.pop(p) for p in [p for p in files if p.startswith(("music/", "sound/"))]}
+        blob = pack(later)
+        write(args.later, blob)
+        print(f"pack: {len(later)} files, {len(blob)} bytes -> {args.later}")
+    blob = pack(files, later)
+    write(args.out, blob)
     print(f"pack: {len(files)} files, {len(blob)} bytes -> {args.out}")
 
 
