@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "board/MapLoader.hpp"
+#include "platform/Sprite.hpp"
 #include "play/Touch.hpp"
 #include "progress/DataLoader.hpp"
 #include "standins/ServiceUi.hpp"
@@ -119,6 +120,95 @@ TEST(InputState, KeysDeviceAndFocus) {
   EXPECT_FALSE(in.focusLost);
   in.setAppActive(true);
   EXPECT_TRUE(in.focusGained);
+}
+
+// The window losing focus, or the browser taking the pointer, ends a press
+// without a release: no release edge, and the keys stay the device in use.
+TEST(InputState, ACancelledPressEndsWithoutARelease) {
+  gf::InputState in;
+  in.keyDown(gf::Key::Down);
+  in.pointerPress({10, 10});
+  in.applyPending();
+  EXPECT_TRUE(in.pointerHeld);
+  in.lastDevice = gf::Device::Keys;  // the player went back to the keys, mouse button still down
+  in.clearEdges();
+  in.pointerCancel();
+  in.pointerPress({20, 20});  // a new press after it waits for a frame of its own
+  in.applyPending();
+  EXPECT_FALSE(in.pointerHeld);
+  EXPECT_FALSE(in.pointerUp);
+  EXPECT_TRUE(in.pointerCancelled);
+  EXPECT_EQ(in.lastDevice, gf::Device::Keys);
+  in.clearEdges();
+  in.applyPending();
+  EXPECT_TRUE(in.pointerDown);
+  EXPECT_FALSE(in.pointerCancelled);
+  in.clearEdges();
+  in.pointerRelease({20, 20});
+  in.applyPending();
+  in.clearEdges();
+  in.pointerCancel();  // nothing held: nothing happens
+  in.applyPending();
+  EXPECT_FALSE(in.pointerCancelled);
+}
+
+// A button held when its press is cancelled does not fire, on any screen;
+// it shows its normal look again and the next tap works as ever.
+TEST(CancelledPress, FiresNoButtonOnAnyScreen) {
+  struct Case {
+    const char* rule;
+    const char* scene;  // a menu scene, or null for the pause screen of level 1
+    const char* button;
+    const char* normalLook;  // the button's look once the press is gone, or null
+  };
+  const Case cases[] = {
+      {"home: classic", "HomeScene", "classic", "ui/btn_classic"},
+      {"home: Arcade", "HomeScene", "Arcade", "ui/btn_arcade"},
+      {"home: the leaderboard button", "HomeScene", "leaderboard", "ui/btn_leaderboard"},
+      {"worlds: the first world", "WorldSelect", "World1", nullptr},
+      {"level map: level 1", "MapSelect", "level1_1", nullptr},
+      {"pause: menu", nullptr, "menu", "ui/btn_menu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    MenuRig rig;
+    if (c.scene) {
+      rig.start(c.scene);
+      rig.seconds(4);
+    } else {
+      rig.playLevel(1);
+      rig.seconds(6);
+      rig.back();
+      rig.step(2);
+      ASSERT_TRUE(Touch::isPause);
+    }
+    const std::string scene = rig.scene();
+    rig.press(rig.at(c.button));
+    rig.step(2);
+    rig.engine.input().pointerCancel();  // what the backends feed when the focus goes
+    rig.step();
+    rig.seconds(1);
+    EXPECT_EQ(rig.scene(), scene);
+    EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+    gf::GameObject* button = rig.find(c.button);
+    ASSERT_NE(button, nullptr);
+    if (c.normalLook) {
+      EXPECT_EQ(button->getComponent<gf::SpriteRenderer>()->sprite->name, c.normalLook);
+    }
+    if (!c.scene) {
+      EXPECT_TRUE(Touch::isPause);
+    }
+    gf::ServiceUi::closeAll();
+  }
+  MenuRig rig;  // and afterwards a tap is a tap
+  rig.start("HomeScene");
+  rig.seconds(4);
+  rig.press(rig.at("classic"));
+  rig.engine.input().pointerCancel();
+  rig.step();
+  rig.tap("classic");
+  rig.step(2);
+  EXPECT_EQ(rig.scene(), "PlayScene");
 }
 
 TEST(InputState, KeyNamesOfTheKeyboardAndTheController) {

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "board/MapLoader.hpp"
+#include "platform/Backend.hpp"
+#include "platform/ImageFile.hpp"
 #include "platform/Script.hpp"
 #include "play/BoardCursor.hpp"
 #include "progress/DataLoader.hpp"
+#include "progress/FocusRing.hpp"
+#include "standins/GameServicesClient.hpp"
 #include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
@@ -240,4 +246,171 @@ TEST(Keys, APanelTakesTheKeysUntilItCloses) {
   EXPECT_TRUE(kept || dropped);
   EXPECT_FALSE(kept && dropped);
   EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+}
+
+namespace {
+
+// One quick press of a key: down for a frame, up before the next.
+void key(menutest::MenuRig& rig, gf::Key k) {
+  rig.engine.input().keyDown(k);
+  rig.step();
+  rig.engine.input().keyUp(k);
+  rig.step();
+}
+
+FocusRing* ringOf(menutest::MenuRig& rig, const char* object) {
+  gf::GameObject* o = rig.find(object);
+  return o ? o->getComponent<FocusRing>() : nullptr;
+}
+
+// Walks the ring with `k` until it stands on `name` (at most eight presses).
+bool walkTo(menutest::MenuRig& rig, FocusRing& ring, gf::Key k, const std::string& name) {
+  for (int i = 0; i < 8 && !(ring.focused() && ring.focused()->name() == name); ++i) key(rig, k);
+  return ring.focused() && ring.focused()->name() == name;
+}
+
+}  // namespace
+
+// Enter on a panel's button closes the panel and does nothing else: not on
+// the screen the panel uncovers, not on the button that opened it.
+TEST(KeysOnPanels, APressIsUsedUpByThePanelItCloses) {
+  {
+    SCOPED_TRACE("the interstitial over the worlds: Close");
+    menutest::MenuRig rig;
+    rig.start("HomeScene");
+    rig.seconds(7);  // the interstitial has loaded, the buttons have swung in
+    key(rig, gf::Key::Down);
+    key(rig, gf::Key::Confirm);  // Arcade
+    rig.step(2);
+    ASSERT_EQ(rig.scene(), "WorldSelect");
+    ASSERT_NE(gf::ServiceUi::topModal(), 0);
+    FocusRing* panelRing = ringOf(rig, "Services");
+    ASSERT_NE(panelRing, nullptr);
+    ASSERT_TRUE(walkTo(rig, *panelRing, gf::Key::Right, "Close") ||
+                walkTo(rig, *panelRing, gf::Key::Down, "Close"));
+    key(rig, gf::Key::Confirm);
+    rig.seconds(1);
+    EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+    EXPECT_EQ(rig.scene(), "WorldSelect");
+  }
+  {
+    SCOPED_TRACE("the notice of the rate button: Okay");
+    menutest::MenuRig rig;
+    rig.start("HomeScene");
+    rig.seconds(7);
+    FocusRing* ring = ringOf(rig, "Menu");
+    ASSERT_NE(ring, nullptr);
+    key(rig, gf::Key::Down);
+    ASSERT_TRUE(walkTo(rig, *ring, gf::Key::Down, "music") || walkTo(rig, *ring, gf::Key::Down, "sound"));
+    ASSERT_TRUE(walkTo(rig, *ring, gf::Key::Right, "rate"));
+    key(rig, gf::Key::Confirm);
+    rig.step(2);
+    ASSERT_NE(gf::ServiceUi::findByTitle(gf::ServiceUi::kNoStorePage), 0);
+    key(rig, gf::Key::Confirm);
+    rig.seconds(1);
+    EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+    EXPECT_EQ(ring->focused()->name(), "rate");
+  }
+  gf::ServiceUi::closeAll();
+}
+
+// The ring is where the player left it after a window switch, and shows at
+// once on a panel that comes up while the player is on the keys.
+TEST(KeysOnPanels, TheRingStaysShownThroughFocusChangesAndPanels) {
+  menutest::MenuRig rig;
+  rig.start("HomeScene");
+  rig.seconds(7);  // the big buttons have swung in
+  FocusRing* ring = ringOf(rig, "Menu");
+  ASSERT_NE(ring, nullptr);
+  key(rig, gf::Key::Down);  // the first key shows the ring
+  key(rig, gf::Key::Down);
+  ASSERT_TRUE(ring->shown());
+  ASSERT_EQ(ring->focused()->name(), "classic");
+
+  // The window goes away and comes back, as every backend feeds it.
+  rig.engine.input().pointerCancel();
+  rig.engine.input().setAppActive(false);
+  rig.step();
+  rig.engine.input().setAppActive(true);
+  rig.step();
+  EXPECT_TRUE(ring->shown());
+  key(rig, gf::Key::Up);  // the first key after it moves the ring
+  EXPECT_EQ(ring->focused()->name(), "Arcade");
+
+  gf::ServiceUi::notice("Hello", "A panel over the home screen.");
+  rig.step(2);
+  FocusRing* panelRing = ringOf(rig, "Services");
+  ASSERT_NE(panelRing, nullptr);
+  EXPECT_TRUE(panelRing->shown());
+  key(rig, gf::Key::Confirm);  // Okay, at once
+  EXPECT_EQ(gf::ServiceUi::topModal(), 0);
+  rig.step();
+  EXPECT_TRUE(ring->shown());
+  EXPECT_EQ(rig.scene(), "HomeScene");
+}
+
+// Every button of the home screen can be reached with keys, the sign-in
+// button on its strip too.
+TEST(KeysOnPanels, SignInIsReachedWithKeys) {
+  menutest::MenuRig rig;
+  rig.start("HomeScene");
+  rig.seconds(7);  // the big buttons have swung in
+  FocusRing* ring = ringOf(rig, "Menu");
+  ASSERT_NE(ring, nullptr);
+  key(rig, gf::Key::Down);
+  ASSERT_TRUE(walkTo(rig, *ring, gf::Key::Up, "Connect") || walkTo(rig, *ring, gf::Key::Left, "Connect"));
+  key(rig, gf::Key::Confirm);
+  rig.seconds(3);
+  EXPECT_EQ(rig.scene(), "HomeScene");
+  EXPECT_TRUE(gf::games::signedIn());
+}
+
+namespace {
+
+double luminance(gf::Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(gf::Color a, gf::Color b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+gf::Image shot(gf::Backend& backend, const std::string& name) {
+  const std::string path = testing::TempDir() + "gemfall_ring_" + name + std::to_string(::getpid()) + ".png";
+  EXPECT_TRUE(backend.screenshot(path));
+  gf::Image img;
+  EXPECT_TRUE(gf::Image::load(path, img));
+  std::filesystem::remove(path);
+  return img;
+}
+
+}  // namespace
+
+// The focus ring stands out on the light sky of the level map: enough of its
+// pixels differ from the picture without it by a contrast of 3:1 or more.
+TEST(Keys, TheRingStandsOutOnTheLevelMapsSky) {
+  {
+    const char* scene = "MapSelect";
+    auto backend = gf::makeHeadlessBackend({.draw = true, .scale = 1});
+    menutest::MenuRig rig(1, backend.get());
+    rig.start(scene);
+    rig.seconds(1);
+    const gf::Image plain = shot(*backend, "plain");
+    key(rig, gf::Key::Down);
+    const gf::Image ringed = shot(*backend, "ringed");
+    ASSERT_EQ(plain.width, ringed.width);
+    int changed = 0, clear = 0;
+    for (int y = 0; y < plain.height; ++y) {
+      for (int x = 0; x < plain.width; ++x) {
+        const gf::Color a = plain.at(x, y), b = ringed.at(x, y);
+        if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 0.02f) continue;
+        ++changed;
+        if (contrast(a, b) >= 3.0) ++clear;
+      }
+    }
+    EXPECT_GT(changed, 100) << scene;
+    EXPECT_GE(clear, changed / 3) << clear << " of " << changed << " ring pixels stand out";
+  }
 }

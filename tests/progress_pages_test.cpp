@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "board/MapLoader.hpp"
+#include "platform/AudioDevices.hpp"
+#include "platform/Backend.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
@@ -13,6 +15,7 @@
 #include "progress/WorldMove.hpp"
 #include "progress/WorldTouch.hpp"
 #include "progress/level.hpp"
+#include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 
 namespace {
@@ -48,6 +51,23 @@ const Screen kMap{"MapSelect",
 const std::string& dotSprite(MenuRig& r, int i) {
   return r.find("dot" + std::to_string(i))->getComponent<gf::SpriteRenderer>()->sprite->name;
 }
+
+// Frames as a browser runs them: the frame time the clock says, not smoothed
+// by the engine's fixed step.
+class PageClock final : public gf::Backend {
+ public:
+  double dt = 1.0 / 60.0;
+  bool pollEvents(gf::InputState&) override { return true; }
+  double frameTime() override { return dt; }
+  bool fixedStep() const override { return false; }
+  void render(gf::Engine&) override {}
+  bool screenshot(const std::string&) override { return false; }
+  gf::AudioDevice& audio() override { return *audio_; }
+  void openUrl(const std::string&) override {}
+
+ private:
+  std::unique_ptr<gf::AudioDevice> audio_ = gf::makeRecorderDevice();
+};
 
 void startOn(MenuRig& rig, const Screen& s, int page) {
   gf::Prefs::setInt(s.key, page);
@@ -119,6 +139,81 @@ TEST(PageTurn, HoldingStillTurnsOncePullingOnTurnsAgain) {
     rig.seconds(1.5);
     EXPECT_EQ(SelectMapTouch::GroupIndex >= 2, pullOn) << SelectMapTouch::GroupIndex;
     EXPECT_GE(SelectMapTouch::GroupIndex, 1);
+  }
+}
+
+// Half the screen in a quarter of a second turns one page: just after the
+// screen came up on slow frames (the smoothed frame time still high, so the
+// page arrives while the finger is on its way), and just after a press held
+// still (whose 0.4 s reference must not measure the flick).
+TEST(PageTurn, OneFlickTurnsOnePage) {
+  struct Case {
+    const char* rule;
+    double slowFrames;  // frame time while the screen comes up (0: steady 1/60 s)
+    double heldBefore;  // seconds of a press held still just before (0: none)
+  };
+  const Case cases[] = {
+      {"a flick", 0, 0}, {"after slow frames", 0.1, 0}, {"after a press held still", 0, 0.35}};
+  for (const Screen* s : {&kWorlds, &kMap}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(s->scene) + ": " + c.rule);
+      PageClock clock;
+      MenuRig rig(1, &clock);
+      gf::Prefs::setInt(s->key, 0);
+      WorldData::world = 0;
+      if (c.slowFrames > 0) clock.dt = c.slowFrames;
+      rig.start(s->scene);
+      rig.step(12);
+      clock.dt = 1.0 / 60.0;
+      float x = 360;
+      if (c.heldBefore > 0) {  // on empty space at the bottom: a tap on nothing
+        ASSERT_EQ(gf::Physics::overlapPoint(gf::Camera::main().screenToWorld({x, 40})), nullptr);
+        rig.pressPx({x, 40});
+        rig.seconds(c.heldBefore);
+        rig.releasePx({x, 40});
+        rig.step(2);
+      }
+      rig.pressPx({x, 300});
+      for (int f = 0; f < 16; ++f) rig.movePx({x -= 15, 300});
+      rig.releasePx({x, 300});
+      rig.seconds(1.5);
+      ASSERT_EQ(rig.scene(), s->scene);
+      EXPECT_EQ(s->page(), 1);
+      EXPECT_EQ(gf::Prefs::getInt(s->key), 1);
+      EXPECT_FLOAT_EQ(s->holderX(rig), -s->pageWidth);
+    }
+  }
+}
+
+// Keys pressed while a page is on its way wait for it: each one turns a page.
+TEST(PageTurn, QuickKeysEachTurnAPage) {
+  struct Case {
+    const Screen* screen;
+    int toTheEdge;  // rights that walk the ring to the last tappable button first
+    int quick;      // rights one frame apart
+    int page;       // the page in view afterwards
+  };
+  const Case cases[] = {{&kWorlds, 0, 2, 2}, {&kWorlds, 0, 3, 2}, {&kMap, 0, 3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen->scene) + " " + std::to_string(c.quick) + " rights");
+    MenuRig rig;
+    startOn(rig, *c.screen, 0);
+    rig.seconds(1);
+    auto right = [&] {
+      rig.engine.input().keyDown(gf::Key::Right);
+      rig.step();
+      rig.engine.input().keyUp(gf::Key::Right);
+      rig.step();
+    };
+    right();  // shows the ring
+    for (int i = 0; i < c.toTheEdge; ++i) right();
+    EXPECT_EQ(c.screen->page(), 0);
+    for (int i = 0; i < c.quick; ++i) right();
+    rig.seconds(3);
+    EXPECT_EQ(c.screen->page(), c.page);
+    EXPECT_EQ(gf::Prefs::getInt(c.screen->key), c.page);
+    EXPECT_FLOAT_EQ(c.screen->holderX(rig), -c.screen->pageWidth * c.page);
+    EXPECT_EQ(dotSprite(rig, c.page), "ui/dot_on");
   }
 }
 
@@ -200,10 +295,38 @@ TEST(BackKey, EveryMenuScreenGoesBackOneScreen) {
     rig.seconds(0.1);
     EXPECT_EQ(rig.scene(), c.to);
   }
-  MenuRig rig;
-  rig.start("HomeScene");
-  rig.back();
-  EXPECT_TRUE(rig.engine.quitting());
+}
+
+// The home screen asks before the game ends: "Stay" (or Enter, where the ring
+// starts) keeps it, a second back press or "Leave" ends it.
+TEST(BackKey, TheHomeScreenAsksBeforeLeaving) {
+  struct Case {
+    const char* answer;  // a button, or null for a second back press
+    bool leaves;
+  };
+  const Case cases[] = {{"Stay", false}, {"Leave", true}, {nullptr, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer ? c.answer : "back again");
+    MenuRig rig;
+    rig.start("HomeScene");
+    rig.seconds(1);
+    rig.back();
+    rig.step();
+    EXPECT_FALSE(rig.engine.quitting());
+    const gf::ServiceUi::PanelId ask = gf::ServiceUi::findByTitle("Leave Gemfall?");
+    ASSERT_NE(ask, 0);
+    EXPECT_EQ(gf::ServiceUi::topModal(), ask);
+    rig.step(2);
+    if (c.answer)
+      rig.tap(c.answer);
+    else
+      rig.back();
+    rig.step();
+    EXPECT_EQ(rig.engine.quitting(), c.leaves);
+    EXPECT_FALSE(gf::ServiceUi::isOpen(ask));
+    EXPECT_EQ(rig.scene(), "HomeScene");
+    gf::ServiceUi::closeAll();
+  }
 }
 
 TEST(WorldTap, AWorldOpensItsMapAndALockedOneCannotBeTapped) {

@@ -194,3 +194,24 @@ TEST(LoseScreen, LevelModeShowsTheStoredBestAndMenuReturnsToTheMap) {
   EXPECT_EQ(WorldData::world, 1);
   EXPECT_EQ(DataLoader::DataPlayer[149]->HightScore, 5555);
 }
+
+// The back key on a finished level does what "menu" does.
+TEST(ResultScreens, BackKeyActsAsMenu) {
+  for (const char* screenName : {"WinUI", "LoseUI"}) {
+    SCOPED_TRACE(screenName);
+    Play play(100);
+    play.seconds(6);
+    if (std::string(screenName) == "WinUI") {
+      play.component<Menu>()->Win();
+    } else {
+      Menu::IsLose = true;
+      play.screen(screenName)->setActive(true);
+    }
+    play.step(2);
+    ASSERT_TRUE(play.shown(screenName));
+    play.back();
+    play.step(2);
+    EXPECT_EQ(play.scene(), "MapSelect");
+    EXPECT_EQ(WorldData::world, 1);  // level 100 is in world 2
+  }
+}

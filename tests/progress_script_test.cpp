@@ -90,11 +90,13 @@ TEST_F(ProgressScript, ALevelWonFromTheHomeMenuAndThePauseScreenAndTheBackKeys) 
       dump("progress"),                 // 5: back on the level map of world 1
       back(),           dump("scene"),  // 6: world selection
       back(),           dump("scene"),  // 7: home
-      back(),           dump("scene"),  // the home back key quits: never printed
+      back(),           wait(0.1),
+      dump("scene"),                    // 8: home, asking before the game ends
+      back(),           dump("scene"),  // a second back press leaves: never printed
   });
   const GameRun r = runScript({{"steps", steps}}, dir);
   ASSERT_EQ(r.code, 0) << r.text;
-  ASSERT_EQ(r.dumps.size(), 8u) << r.text;
+  ASSERT_EQ(r.dumps.size(), 9u) << r.text;
   EXPECT_EQ(r.dump(0)["scene"], "WorldSelect");
   EXPECT_EQ(r.dump(0)["unlocked"], Json::array({1, 0, 0}));
   EXPECT_EQ(r.dump(0)["sound_on"], false);
@@ -117,6 +119,8 @@ TEST_F(ProgressScript, ALevelWonFromTheHomeMenuAndThePauseScreenAndTheBackKeys) 
   EXPECT_EQ(r.dump(5)["world"], 0);
   EXPECT_EQ(r.dump(6)["scene"], "WorldSelect");
   EXPECT_EQ(r.dump(7)["scene"], "HomeScene");
+  EXPECT_FALSE(has(r.dump(7), "Leave"));
+  EXPECT_TRUE(has(r.dump(8), "Leave"));
 
   // The next start of the program finds the progress and the switch.
   const GameRun again = runScript(

@@ -23,6 +23,7 @@ export class AudioOut {
     this.channels = new Map(); // ch -> { path, volume, loop, source, gain, started }
     this.nextCh = 1;
     this.paused = false;
+    this.stopped = false;
     this.unlocked = false;
     this.Ctx = globalThis.AudioContext || globalThis.webkitAudioContext;
     this.ctx = null;
@@ -95,7 +96,7 @@ export class AudioOut {
 
   // Called on the player's first gestures until the context runs.
   unlock() {
-    if (this.paused || !this.open() || this.ctx.state === "running") return;
+    if (this.paused || this.stopped || !this.open() || this.ctx.state === "running") return;
     this.resuming = true;
     this.ctx.resume().catch((err) => this.silent(err)).finally(() => { this.resuming = false; });
     // A context that neither runs nor refuses has no output to run on.
@@ -118,7 +119,7 @@ export class AudioOut {
   get running() { return !!this.ctx && this.ctx.state === "running"; }
 
   play(path, volume, loop) {
-    if (!this.Ctx || this.failed || !this.files.has(path)) return -1;
+    if (!this.Ctx || this.failed || this.stopped || !this.files.has(path)) return -1;
     // An effect asked for by the very tap that unlocks sound still plays.
     if (!this.unlocked && !loop && !this.resuming) return -1;
     const ch = this.nextCh++;
@@ -178,11 +179,19 @@ export class AudioOut {
 
   playing(ch) { return this.channels.has(ch) ? 1 : 0; }
 
+  // The game has stopped: every channel ends, the music too, and nothing
+  // starts again.
+  stopAll() {
+    for (const ch of [...this.channels.keys()]) this.stop(ch);
+    this.stopped = true;
+    if (this.ctx) this.ctx.suspend().catch(() => {});
+  }
+
   pauseAll(paused) {
     this.paused = !!paused;
     if (!this.ctx) return;
     if (paused) this.ctx.suspend().catch(() => {});
-    else if (this.unlocked) this.ctx.resume().catch(() => {});
+    else if (this.unlocked && !this.stopped) this.ctx.resume().catch(() => {});
   }
 
   // For tests: what plays now.

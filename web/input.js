@@ -32,6 +32,8 @@ export class Input {
     this.focused = true;
     this.shown = true;
     this.historyArmed = false;
+    this.onOwnEntry = false; // the page's current history entry is the one it pushed
+    this.wantsEntry = false; // a back press used it up; pushed again if the game goes on
     this.attach();
   }
 
@@ -92,12 +94,16 @@ export class Input {
       this.game.key(code, 0);
     });
 
-    // The browser's back button: a history entry of our own is popped, and
-    // another one pushed, so going back stays in the game.
+    // The browser's back button: the history entry of our own is popped and
+    // the game gets the back key. The entry comes back after the game's next
+    // frame only if the game goes on (rearm); on the home screen the back key
+    // ends the game, and the page then leaves as the browser's back would.
     on(window, "popstate", () => {
+      if (!this.onOwnEntry) return;
+      this.onOwnEntry = false;
+      this.wantsEntry = true;
       this.game.key(KEY.back, 1);
       this.game.key(KEY.back, 0);
-      history.pushState({ gemfall: true }, "");
     });
 
     // `shown`: the page can be seen (a window that only lost focus still is).
@@ -108,7 +114,7 @@ export class Input {
       if (!active && this.active !== null) {
         // A press must not stay held when its release happens elsewhere.
         this.active = null;
-        this.game.pointer(3, ...this.last); // where it was: a cancel there hits nothing new
+        this.game.pointer(3, ...this.last); // a cancel: the press ends and fires nothing
       }
       this.game.focus(active, shown);
     };
@@ -125,8 +131,32 @@ export class Input {
     this.onGesture();
     if (!this.historyArmed) {
       this.historyArmed = true;
-      history.pushState({ gemfall: true }, "");
+      this.pushEntry();
     }
+  }
+
+  pushEntry() {
+    history.pushState({ gemfall: true }, "");
+    this.onOwnEntry = true;
+    this.wantsEntry = false;
+  }
+
+  // After each frame of a running game: a back press the game took as "go
+  // back one screen" gets its history entry again, for the next press.
+  rearm() {
+    if (this.wantsEntry) this.pushEntry();
+  }
+
+  // The game has ended: no entry of ours is left in the way, so the browser's
+  // back leaves the page (from the page's own entry, back goes to the page
+  // before it). False when there is nowhere to go back to.
+  leave() {
+    this.wantsEntry = false;
+    const steps = this.onOwnEntry ? 2 : 1;
+    this.onOwnEntry = false;
+    if (history.length <= steps) return false;
+    history.go(-steps);
+    return true;
   }
 
   // Gamepads are polled once a frame; a key is sent when it changes.

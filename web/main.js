@@ -16,9 +16,11 @@ const status = $("status");
 
 let state = "loading";
 const timing = { navigationToFirstFrameMs: null };
+let silence = () => {}; // stops every sound once the game has stopped
 
 function fail(title, detail) {
   state = "error";
+  silence();
   console.error(`gemfall: ${title}${detail ? ": " + detail : ""}`);
   loading.hidden = true;
   $("message-title").textContent = title;
@@ -234,6 +236,7 @@ async function run() {
   }
   // The game finds its sounds at once; their bytes come with the second pack.
   const audio = new AudioOut(files, later);
+  silence = () => audio.stopAll();
   for (const path of later) files.set(path, new Uint8Array(0));
   const wasi = new Wasi({ args: ["gemfall"], env: { HOME: "/data" }, files, storage });
   let exports = null;
@@ -420,11 +423,16 @@ async function run() {
     if (go === 0 || quitAsked) {
       state = "quit";
       wasi.flush();
+      silence();
       $("message-title").textContent = "Thanks for playing";
       $("message-detail").textContent = "Reload the page to play again.";
       $("message").hidden = false;
+      // Leaving the game leaves the page (or closes the installed app), as
+      // the browser's back does on any other page.
+      if (!input.leave() && matchMedia("(display-mode: standalone), (display-mode: fullscreen)").matches) window.close();
       return;
     }
+    input.rearm();
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);

@@ -57,6 +57,12 @@ void InputState::applyPending() {
     pending_.pop_front();
     pointer = e.p;
     if (e.kind == Event::Move) continue;
+    if (e.kind == Event::Cancel) {
+      // Not the player's hand: the key ring or cursor stays as it was.
+      if (pointerHeld) pointerCancelled = edge = true;
+      pointerHeld = false;
+      continue;
+    }
     lastDevice = Device::Pointer;
     if (e.kind == Event::Press && !pointerHeld) {
       pointerDown = pointerHeld = edge = true;
@@ -127,8 +133,10 @@ Vec2 pointerPosition() { return Engine::current().input().pointer; }
 bool pointerDown() { return Engine::current().input().pointerDown; }
 bool pointerUp() { return Engine::current().input().pointerUp; }
 bool pointerHeld() { return Engine::current().input().pointerHeld; }
+bool pointerCancelled() { return Engine::current().input().pointerCancelled; }
 bool backPressed() { return Engine::current().input().backPressed; }
 bool keyPressed(Key k) { return Engine::current().input().pressed(k); }
+void useKey(Key k) { Engine::current().input().useKey(k); }
 bool usingKeys() { return Engine::current().input().lastDevice == Device::Keys; }
 bool focusLost() { return Engine::current().input().focusLost; }
 bool focusGained() { return Engine::current().input().focusGained; }

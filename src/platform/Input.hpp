@@ -9,6 +9,10 @@
 //       the first finger, at logical position p. Feed every press and release as
 //       it comes: a press and its release in one frame are split over two
 //       frames here, so no tap is lost.
+//   pointerCancel()   the press ended without a release of the player's: the
+//       window lost focus, or the system took the pointer (a browser's
+//       pointercancel). The hold ends with no release edge, so no button
+//       fires; behaviours that keep their own hold see pointerCancelled.
 //   keyDown(k) / keyUp(k)   logical keys: arrows and WASD -> Up/Down/Left/Right,
 //       Enter and Space -> Confirm, Escape and the phone back key -> Back; a
 //       controller's d-pad and left stick -> directions, A -> Confirm, B and
@@ -84,11 +88,12 @@ struct ScreenFit {
 };
 
 struct InputState {
-  Vec2 pointer{};            // latest pointer position, pressed or not
-  bool pointerDown = false;  // a press began this frame
-  bool pointerUp = false;    // a press ended this frame
-  bool pointerHeld = false;  // pressed now
-  bool backPressed = false;  // the back key (Escape, Android back, B, Back) went down this frame
+  Vec2 pointer{};                 // latest pointer position, pressed or not
+  bool pointerDown = false;       // a press began this frame
+  bool pointerUp = false;         // a press ended this frame
+  bool pointerHeld = false;       // pressed now
+  bool pointerCancelled = false;  // a press was taken away this frame (no release edge)
+  bool backPressed = false;       // the back key (Escape, Android back, B, Back) went down this frame
   std::array<bool, kKeyCount> keyPressed{};  // went down (or repeated) this frame
   std::array<bool, kKeyCount> keyHeld{};     // down now
   Device lastDevice = Device::Pointer;
@@ -109,13 +114,15 @@ struct InputState {
   // Clears the one-frame edges, keeping position, held state and the events
   // still waiting for a frame of their own.
   void clearEdges() {
-    pointerDown = pointerUp = backPressed = focusLost = focusGained = quitRequested = false;
+    pointerDown = pointerUp = pointerCancelled = backPressed = focusLost = focusGained = quitRequested =
+        false;
     keyPressed.fill(false);
   }
 
   // ---- fed by a backend (or a script)
   void pointerPress(Vec2 p) { queue({Event::Press, p}); }
   void pointerRelease(Vec2 p) { queue({Event::Release, p}); }
+  void pointerCancel() { queue({Event::Cancel, pointer}); }
   void pointerMove(Vec2 p);
   void keyDown(Key k);
   void keyUp(Key k) { keyHeld[index(k)] = false; }
@@ -137,11 +144,17 @@ struct InputState {
   bool pending() const { return !pending_.empty(); }
 
   bool pressed(Key k) const { return keyPressed[index(k)]; }
+  // A key press that one screen acted on is used up: nothing else in the
+  // frame (the screen under a panel that just closed) acts on it again.
+  void useKey(Key k) {
+    keyPressed[index(k)] = false;
+    if (k == Key::Back) backPressed = false;
+  }
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
 
  private:
   struct Event {
-    enum Kind { Press, Release, Move } kind;
+    enum Kind { Press, Release, Move, Cancel } kind;
     Vec2 p;
   };
   void queue(Event e);
@@ -179,9 +192,14 @@ Vec2 pointerPosition();
 bool pointerDown();
 bool pointerUp();
 bool pointerHeld();
+// The press in progress was taken away (focus lost, pointer cancelled): it
+// ends here and acts nowhere.
+bool pointerCancelled();
 bool backPressed();
 // A logical key went down (or repeated) this frame.
 bool keyPressed(Key k);
+// Uses up this frame's press of a key (see InputState::useKey).
+void useKey(Key k);
 // The player's last input came from keys or a controller, not the pointer.
 bool usingKeys();
 // The window or app went to the background / came back this frame.

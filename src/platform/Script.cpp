@@ -291,7 +291,9 @@ void Runner::quickTap(Vec2 world) {
   engine_.step();
 }
 
+// As the window does: a press held when the focus goes is cancelled with it.
 void Runner::focus(bool gained) {
+  if (!gained) engine_.input().pointerCancel();
   engine_.input().setAppActive(gained);
   engine_.step();
 }

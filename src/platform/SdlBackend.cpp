@@ -281,9 +281,10 @@ class SdlBackend final : public Backend {
     switch (ev) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
         focused_ = false;
-        // A press must not stay held forever when the release goes elsewhere.
+        // A press must not stay held forever when the release goes elsewhere;
+        // it is cancelled, not released, so the button under it does not fire.
         finger_ = -1;
-        in.pointerRelease(in.pointer);
+        in.pointerCancel();
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         focused_ = true;

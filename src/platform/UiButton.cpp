@@ -24,6 +24,11 @@ void UiButton::update() {
     held_ = true;
     showPressed(true);
   }
+  if (Input::pointerCancelled() && held_) {
+    held_ = false;  // taken away, not released: no click
+    showPressed(false);
+    return;
+  }
   if (!Input::pointerUp() || !held_) return;
   held_ = false;
   showPressed(false);

@@ -162,8 +162,10 @@ class WebBackend final : public Backend {
             in.pointerPress(e.logical);
           else if (e.code == 1)
             in.pointerMove(e.logical);
-          else
+          else if (e.code == 2)
             in.pointerRelease(e.logical);
+          else
+            in.pointerCancel();  // the browser took the pointer: nothing fires
           break;
         case PageEvent::KeyDown:
           if (auto k = pageKey(e.code)) in.keyDown(*k);

@@ -27,6 +27,12 @@ void LoseUI::start() {
 }
 
 void LoseUI::update() {
+  // The back key leaves a lost level as "menu" does.
+  if (gf::Input::backPressed()) {
+    gf::Input::useKey(gf::Key::Back);
+    ButtonAction("menu");
+    return;
+  }
   // No hold phase here: a press over a button acts at once.
   if (!gf::Input::pointerDown()) return;
   if (gf::GameObject* hit = TouchChecker(gf::Input::pointerPosition())) ButtonAction(hit->name());

@@ -50,7 +50,14 @@ void WinUI::start() {
   if (MapLoader::Mode == 1) next_ = RecordWin(MapLoader::MapPlayer, score);
 }
 
-void WinUI::update() { ButtonPress::update(*this); }
+void WinUI::update() {
+  ButtonPress::update(*this);
+  // The back key leaves a finished level as "menu" does.
+  if (gf::Input::backPressed()) {
+    gf::Input::useKey(gf::Key::Back);
+    ButtonPress::click(*this, "menu");
+  }
+}
 
 gf::GameObject* WinUI::TouchChecker(gf::Vec2 screen) {
   gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));

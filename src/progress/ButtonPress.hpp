@@ -2,7 +2,8 @@
 // and win screens): the button under the pointer in the first held frame
 // shows its pressed look, and it acts only when the press is released over a
 // button of the same name; a press dragged off and released elsewhere, or
-// one that began on empty space, does nothing. Every release puts all
+// one that began on empty space, or one the system cancels (the window lost
+// focus), does nothing. Every release puts all
 // buttons back to their normal looks.
 //
 // The screens keep their own fields (isHold, isSelect, _name) and their own
@@ -40,6 +41,8 @@ class ButtonPress {
   static void update(Screen& s) {
     const gf::Vec2 p = gf::Input::pointerPosition();
     if (gf::Input::pointerDown()) s.isHold = true;
+    // A press taken away (the window lost focus) ends as a drag off would.
+    if (gf::Input::pointerCancelled() && s.isHold) release(s, false);
     if (gf::Input::pointerUp()) {
       gf::GameObject* hit = s.TouchChecker(p);
       release(s, hit && hit->name() == s._name);

@@ -55,7 +55,7 @@ void FocusRing::start() { ensureRing(); }
 void FocusRing::ensureRing() {
   if (ring_) return;
   gf::GameObject& ring = gameObject().engine().createObject(gameObject().name() + "FocusRing");
-  ring.addComponent<gf::SpriteRenderer>().sprite = gf::Sprites::get("fx/cursor");
+  ring.addComponent<gf::SpriteRenderer>().sprite = gf::Sprites::get(look);
   ring.setActive(false);
   ring_ = &ring;
 }
@@ -71,6 +71,10 @@ void FocusRing::update() {
   if (!gf::Input::usingKeys()) shown_ = false;
   // A panel over the screen takes the keys from it.
   const bool mine = panels ? gf::ServiceUi::topModal() != 0 : gf::ServiceUi::topModal() == 0;
+  // Keys that come back to this ring (a panel came up, or the one over the
+  // screen closed) find it shown when the player is on the keys.
+  if (mine && !mine_) shown_ = gf::Input::usingKeys();
+  mine_ = mine;
   std::vector<gf::GameObject*> list = buttons ? buttons() : std::vector<gf::GameObject*>{};
   list.erase(std::remove_if(list.begin(), list.end(), [](gf::GameObject* o) { return !tappable(o); }),
              list.end());
@@ -80,24 +84,37 @@ void FocusRing::update() {
     if (ring_) ring_->setActive(false);
     return;
   }
+  // Every key this ring acts on is used up, so one press never acts twice:
+  // not on a panel and then on the screen under it that the panel's closing
+  // uncovered, nor on a screen and then on the panel its button opened.
   const bool confirm = gf::Input::keyPressed(gf::Key::Confirm);
   if (!shown_) {
     // The first key press shows the ring on the first button; nothing else.
     for (const Step& s : kSteps) shown_ = shown_ || gf::Input::keyPressed(s.key);
     shown_ = shown_ || confirm;
+    if (shown_) useKeys();
     place();
     return;
   }
   for (const Step& s : kSteps) {
     if (!gf::Input::keyPressed(s.key)) continue;
+    gf::Input::useKey(s.key);
     if (gf::GameObject* next = nearest(list, s.dx, s.dy))
       focused_ = next;
     else if (beyond)
       beyond(s.key);
     break;
   }
-  if (confirm && focused_ && press) press(*focused_);
+  if (confirm && focused_ && press) {
+    gf::Input::useKey(gf::Key::Confirm);
+    press(*focused_);
+  }
   place();
+}
+
+void FocusRing::useKeys() {
+  for (const Step& s : kSteps) gf::Input::useKey(s.key);
+  gf::Input::useKey(gf::Key::Confirm);
 }
 
 // The button lying most nearly on that side of the focused one: distance

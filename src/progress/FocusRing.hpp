@@ -4,10 +4,13 @@
 // its sounds and waits). An arrow with no button on its side can turn the
 // screen's page. The ring shows from the first key press (which only shows
 // it) and hides at the next use of the pointer, and while a panel holds the
-// screen. It sits on the screen's own object, so a hidden screen takes no keys.
+// screen; when the keys come back to it (a panel opened or closed) while the
+// player is on the keys, it shows at once. A key it acts on is used up. It
+// sits on the screen's own object, so a hidden screen takes no keys.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.hpp"
@@ -23,6 +26,7 @@ class FocusRing : public gf::Behaviour {
   // An arrow with no button on its side (page turns); may be empty.
   std::function<void(gf::Key)> beyond;
   bool panels = false;  // the ring of the service panels: it takes the keys while one holds the screen
+  std::string look = "fx/cursor";  // "fx/cursor_light" on a light screen: a dark rim that shows on the sky
 
   void start() override;
   void onEnable() override;
@@ -38,7 +42,9 @@ class FocusRing : public gf::Behaviour {
   gf::GameObject* nearest(const std::vector<gf::GameObject*>& list, int dx, int dy) const;
   void place();
   void ensureRing();
+  static void useKeys();
   gf::ObjRef focused_;
   gf::ObjRef ring_;
   bool shown_ = false;
+  bool mine_ = false;  // the keys were this ring's in the last frame
 };

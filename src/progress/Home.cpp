@@ -1,7 +1,20 @@
 #include "Home.hpp"
 
 #include "platform/Backend.hpp"
+#include "standins/ServiceUi.hpp"
 
+namespace ui = gf::ServiceUi;
+
+// While the question is up the service panels take the back key (it presses
+// "Leave"); one stray press never ends the game on its own.
 void Home::update() {
-  if (gf::Input::backPressed()) gf::Application::quit();
+  if (!gf::Input::backPressed() || ui::topModal() != 0) return;
+  ui::Panel ask;
+  ask.title = kAskTitle;
+  ask.message = "Your progress is kept.";
+  ask.buttons.push_back({kStay, ui::Style::Neutral, {}, false});  // the ring starts here
+  ask.buttons.push_back({kLeave, ui::Style::Destructive, [] { gf::Application::quit(); }, false});
+  ask.backLabel = kLeave;
+  ui::open(ask);
+  gf::Input::useKey(gf::Key::Back);
 }

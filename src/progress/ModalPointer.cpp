@@ -7,6 +7,6 @@ bool ModalPointer::taken() {
   const bool modal = gf::ServiceUi::topModal() != 0;
   if (gf::Input::pointerDown()) pressOnPanel_ = modal;
   const bool taken = modal || pressOnPanel_;
-  if (gf::Input::pointerUp()) pressOnPanel_ = false;
+  if (gf::Input::pointerUp() || gf::Input::pointerCancelled()) pressOnPanel_ = false;
   return taken;
 }

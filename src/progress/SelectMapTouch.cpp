@@ -56,34 +56,52 @@ void SelectMapTouch::TouchProcess() {
     isHold = true;
     isMove = false;
     previuosPosition = {p.x, p.y, 0};
+    turns_.pressed();
+    ++press_;
+    startTask(refreshPreMousePosition());
+  } else if (gf::Input::pointerCancelled()) {
+    isHold = false;  // taken away (focus lost): neither a tap nor a drag goes on
   } else if (gf::Input::pointerUp()) {
     isHold = false;
     if (!isMove)
       if (gf::GameObject* hit = TouchChecker(p)) ClickProcess(hit);
   }
   if (isHold) {
-    startTask(refreshPreMousePosition());
     const float dx = p.x - previuosPosition.x;
     if (std::fabs(dx) > kDragPixels) {
       isMove = true;
-      TurnPage(dx < 0 ? 1 : -1);
+      const double now = gf::Time::time();
+      if (turns_.dragMayTurn(moverIdle(), now) && TurnPage(dx < 0 ? 1 : -1)) {
+        turns_.dragTurned(now);
+        previuosPosition = {p.x, p.y, 0};  // a further turn is measured from here
+      }
     }
+  }
+  if (const int step = turns_.next(moverIdle())) {
+    if (TurnPage(step))
+      turns_.took(step);
+    else
+      turns_.dropKeys();
   }
   if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_WORD_SELECT);
 }
 
 // A drag to the left shows the next page, to the right the one before (keys: right, left).
-void SelectMapTouch::TurnPage(int step) {
+bool SelectMapTouch::TurnPage(int step) {
   auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
   if (step > 0 && GroupIndex <= kLastPage - 1) {
     if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex + 1);
     ButtonBotSetting(GroupIndex + 1);
     storePage(PageKey(world), GroupIndex + 1);
-  } else if (step < 0 && GroupIndex >= 1) {
+    return true;
+  }
+  if (step < 0 && GroupIndex >= 1) {
     if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex - 1);
     ButtonBotSetting(GroupIndex - 1);
     storePage(PageKey(world), GroupIndex - 1);
+    return true;
   }
+  return false;
 }
 
 void SelectMapTouch::ClickProcess(gf::GameObject* obj) {
@@ -154,8 +172,22 @@ void SelectMapTouch::startLevel(const PlayerRef& map) {
   gf::loadScene(GlobalConsts::SCENE_PLAY);
 }
 
+void SelectMapTouch::AskTurn(int step) { turns_.ask(step); }
+
+bool SelectMapTouch::moverIdle() const {
+  const auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
+  return mover == nullptr || mover->X == GroupMove::kIdle ||
+         static_cast<float>(mover->X) == mover->transform().localPosition.x;
+}
+
+// One per press: every 0.4 s of the hold the drag is measured afresh, so a
+// slow drift never turns the page; it ends with its press.
 gf::Task SelectMapTouch::refreshPreMousePosition() {
-  co_await gf::waitSeconds(0.4);
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  previuosPosition = {p.x, p.y, 0};
+  const std::uint32_t press = press_;
+  for (;;) {
+    co_await gf::waitSeconds(0.4);
+    if (press != press_ || !isHold) co_return;
+    const gf::Vec2 p = gf::Input::pointerPosition();
+    previuosPosition = {p.x, p.y, 0};
+  }
 }

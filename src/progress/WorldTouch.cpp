@@ -48,34 +48,52 @@ void WorldTouch::TouchProcess() {
     isHold = true;
     isMove = false;
     previuosPosition = {p.x, p.y, 0};
+    turns_.pressed();
+    ++press_;
+    startTask(refreshPreMousePosition());
+  } else if (gf::Input::pointerCancelled()) {
+    isHold = false;  // taken away (focus lost): neither a tap nor a drag goes on
   } else if (gf::Input::pointerUp()) {
     isHold = false;
     if (!isMove)
       if (gf::GameObject* hit = TouchChecker(p)) ClickProcess(hit);
   }
   if (isHold) {
-    startTask(refreshPreMousePosition());
     const float dx = p.x - previuosPosition.x;
     if (std::fabs(dx) > kDragPixels) {
       isMove = true;
-      TurnPage(dx < 0 ? 1 : -1);
+      const double now = gf::Time::time();
+      if (turns_.dragMayTurn(moverIdle(), now) && TurnPage(dx < 0 ? 1 : -1)) {
+        turns_.dragTurned(now);
+        previuosPosition = {p.x, p.y, 0};  // a further turn is measured from here
+      }
     }
+  }
+  if (const int step = turns_.next(moverIdle())) {
+    if (TurnPage(step))
+      turns_.took(step);
+    else
+      turns_.dropKeys();
   }
   if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_HOME);
 }
 
 // A drag to the left shows the next world, to the right the one before (keys: right, left).
-void WorldTouch::TurnPage(int step) {
+bool WorldTouch::TurnPage(int step) {
   auto* mover = worldparent ? worldparent->getComponent<WorldMove>() : nullptr;
   if (step > 0 && WorldIndex <= kLastPage - 1) {
     if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex + 1));
     ButtonBotSetting(WorldIndex + 1);
     storePage(kPageKey, WorldIndex + 1);
-  } else if (step < 0 && WorldIndex >= 1) {
+    return true;
+  }
+  if (step < 0 && WorldIndex >= 1) {
     if (mover) mover->X = static_cast<std::int32_t>(-kPageWidth * static_cast<float>(WorldIndex - 1));
     ButtonBotSetting(WorldIndex - 1);
     storePage(kPageKey, WorldIndex - 1);
+    return true;
   }
+  return false;
 }
 
 void WorldTouch::ClickProcess(gf::GameObject* obj) {
@@ -115,8 +133,22 @@ gf::Task WorldTouch::waitback(gf::ObjRef obj) {
   gf::loadScene(GlobalConsts::SCENE_HOME);
 }
 
+void WorldTouch::AskTurn(int step) { turns_.ask(step); }
+
+bool WorldTouch::moverIdle() const {
+  const auto* mover = worldparent ? worldparent->getComponent<WorldMove>() : nullptr;
+  return mover == nullptr || mover->X == WorldMove::kIdle ||
+         static_cast<float>(mover->X) == mover->transform().localPosition.x;
+}
+
+// One per press: every 0.4 s of the hold the drag is measured afresh, so a
+// slow drift never turns the page; it ends with its press.
 gf::Task WorldTouch::refreshPreMousePosition() {
-  co_await gf::waitSeconds(0.4);
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  previuosPosition = {p.x, p.y, 0};
+  const std::uint32_t press = press_;
+  for (;;) {
+    co_await gf::waitSeconds(0.4);
+    if (press != press_ || !isHold) co_return;
+    const gf::Vec2 p = gf::Input::pointerPosition();
+    previuosPosition = {p.x, p.y, 0};
+  }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ModalPointer.hpp"
+#include "PageTurns.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 
@@ -29,7 +30,9 @@ class WorldTouch : public gf::Behaviour {
   void TouchProcess();
   void ClickProcess(gf::GameObject* obj);
   // One world on (1) or back (-1), as a drag turns it; nothing past the ends.
-  void TurnPage(int step);
+  bool TurnPage(int step);  // false when there is no page that way
+  // A key's page turn: at once, or as soon as the page on its way has arrived.
+  void AskTurn(int step);
   gf::GameObject* TouchChecker(gf::Vec2 screen);
   void ButtonBotSetting(int index);
   void worldsetposistion(int index);
@@ -41,5 +44,8 @@ class WorldTouch : public gf::Behaviour {
   static constexpr int kLastPage = 2;
 
  private:
+  bool moverIdle() const;
   ModalPointer modal_;  // an open ad or dialog takes the pointer
+  PageTurns turns_;
+  std::uint32_t press_ = 0;  // presses so far; a press's reference task ends with it
 };

@@ -107,7 +107,7 @@ void buildHomeScene() {
   const std::vector<gf::ObjRef> order = {&arcade, &classic, &music, &sound, &facebook, &rate};
   focus.buttons = [order] {
     std::vector<gf::ObjRef> all = order;
-    for (const char* n : {"leaderboard", "SignIn"})
+    for (const char* n : {"leaderboard", "Connect"})  // the sign-in strip's button, not the strip
       if (gf::GameObject* o = gf::find(n)) all.push_back(o);
     return FocusRing::usable(all);
   };

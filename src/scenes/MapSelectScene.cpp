@@ -83,6 +83,7 @@ void buildMapSelectScene() {
   // Keys and controllers: the levels of the page in view, then the back
   // button; left and right past the page's edge turn the page.
   auto& focus = touch.gameObject().addComponent<FocusRing>();
+  focus.look = "fx/cursor_light";  // the page lies over the light sky
   focus.buttons = [pages = data.groupparent, b = gf::ObjRef(&back)] {
     std::vector<gf::ObjRef> list;
     const int g = SelectMapTouch::GroupIndex;
@@ -97,6 +98,6 @@ void buildMapSelectScene() {
   };
   focus.beyond = [t](gf::Key k) {
     if (SelectMapTouch* st = t.get(); st != nullptr && (k == gf::Key::Left || k == gf::Key::Right))
-      st->TurnPage(k == gf::Key::Right ? 1 : -1);
+      st->AskTurn(k == gf::Key::Right ? 1 : -1);
   };
 }

@@ -87,6 +87,6 @@ void buildWorldSelectScene() {
   };
   focus.beyond = [t](gf::Key k) {
     if (WorldTouch* wt = t.get(); wt != nullptr && (k == gf::Key::Left || k == gf::Key::Right))
-      wt->TurnPage(k == gf::Key::Right ? 1 : -1);
+      wt->AskTurn(k == gf::Key::Right ? 1 : -1);
   };
 }

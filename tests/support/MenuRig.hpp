@@ -22,7 +22,8 @@ class MenuRig {
  public:
   gf::Engine engine;
 
-  explicit MenuRig(std::uint64_t seed = 1) : engine(nullptr, seed) {
+  // A backend gives the frames its own clock (none: 1/60 s each).
+  explicit MenuRig(std::uint64_t seed = 1, gf::Backend* backend = nullptr) : engine(backend, seed) {
     gf::Log::setQuiet(true);
     gf::Prefs::deleteAll();
     engine.setInputOverride(true);

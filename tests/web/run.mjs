@@ -37,6 +37,7 @@ const { restamp } = await import("./firstvisit.test.mjs");
 await import("./sound.test.mjs");
 await import("./results.test.mjs");
 await import("./saves.test.mjs");
+await import("./input.test.mjs");
 
 let server, browser;
 before(async () => {
