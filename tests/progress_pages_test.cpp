@@ -341,3 +341,32 @@ TEST(WorldTap, AWorldOpensItsMapAndALockedOneCannotBeTapped) {
   EXPECT_EQ(WorldData::world, 0);
   EXPECT_EQ(SelectMapTouch::world, 1);
 }
+
+namespace {
+
+// On a screen wider than the layout the level map shows the pages beside the
+// one in view. A tap on a level there brings its page into view; only a level
+// of the page in view starts.
+TEST(WidePages, ATapOnAPageBesideTheOneInViewBringsItIntoView) {
+  MenuRig rig;
+  rig.engine.input().setScreen(1180, 820);  // a tablet held sideways
+  gf::Prefs::setInt("WORLD1GROUPMAP", 1);   // the second page in view
+  WorldData::world = 0;
+  rig.start("MapSelect");
+  rig.seconds(1);
+  ASSERT_EQ(SelectMapTouch::GroupIndex, 1);
+  const gf::ScreenFit fit = gf::ScreenFit::fit(1180, 820);
+  const gf::Vec2 beside = fit.toOutput(MenuRig::px(rig.at("level1_20")));
+  EXPECT_GT(beside.x, 0);
+  EXPECT_LT(beside.x, 1180) << "the first page's last level is in sight";
+
+  rig.tap("level1_1");
+  rig.seconds(1);
+  EXPECT_EQ(rig.scene(), "MapSelect") << "a level beside the page in view does not start";
+  EXPECT_EQ(SelectMapTouch::GroupIndex, 0) << "its page came into view";
+  rig.tap("level1_1");
+  rig.seconds(1);
+  EXPECT_EQ(rig.scene(), "PlayScene") << "a level of the page in view starts";
+}
+
+}  // namespace

@@ -195,8 +195,11 @@ TEST_F(ProgressScript, ADamagedStoreIsMendedWithoutLosingProgress) {
   gf::Prefs::close();
 
   const GameRun r = runScript(
-      {{"steps", Json::array({wait(3), tap("Arcade"), wait(1), dump("progress"), dump("prefs"), tap("World1"),
-                              wait(1), tap("level1_40"), wait(1), dump("progress")})}},
+      {{"steps",
+        Json::array({wait(3), tap("Arcade"), wait(1), dump("progress"), dump("prefs"), tap("World1"),
+                     // Level 40 stands on the next page: the first tap
+                     // brings that page into view, the second starts it.
+                     wait(1), tap("level1_40"), wait(1), tap("level1_40"), wait(1), dump("progress")})}},
       dir);
   ASSERT_EQ(r.code, 0) << r.text;
   ASSERT_EQ(r.dumps.size(), 3u) << r.text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "GlobalConsts.hpp"
 #include "GroupMove.hpp"
@@ -104,9 +105,23 @@ bool SelectMapTouch::TurnPage(int step) {
   return false;
 }
 
+namespace {
+// The page ("group" + n) a level button stands on, or -1.
+int pageOf(const gf::GameObject* obj) {
+  for (const gf::GameObject* o = obj; o != nullptr; o = o->parent())
+    if (o->name().rfind("group", 0) == 0) return std::atoi(o->name().c_str() + 5);
+  return -1;
+}
+}  // namespace
+
 void SelectMapTouch::ClickProcess(gf::GameObject* obj) {
   const std::string& name = obj->name();
-  if (name.find("level1") != std::string::npos)
+  const int page = pageOf(obj);
+  if (name.find("level1") != std::string::npos && page >= 0 && page != GroupIndex) {
+    // A wide screen shows the pages beside the one in view: a tap there
+    // brings that page into view rather than starting one of its levels.
+    TurnPage(page > GroupIndex ? 1 : -1);
+  } else if (name.find("level1") != std::string::npos)
     startTask(waitToloadlevel(obj->ref()));
   else if (name.find("btn_back") != std::string::npos)
     startTask(waitback(obj->ref()));

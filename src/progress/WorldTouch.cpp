@@ -100,6 +100,12 @@ void WorldTouch::ClickProcess(gf::GameObject* obj) {
   const std::string& name = obj->name();
   for (int w = 0; w < 3; ++w) {
     if (name == "World" + std::to_string(w + 1)) {
+      // A wide screen shows the pages beside the one in view: a tap on one of
+      // those brings it into view, and only the page in view opens its world.
+      if (w != WorldIndex) {
+        TurnPage(w > WorldIndex ? 1 : -1);
+        return;
+      }
       WorldData::world = w;
       SelectMapTouch::world = w + 1;
       gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
