@@ -358,6 +358,7 @@ TEST_F(AssetRoot, EveryPlayIsLoggedAndRecordedSoundsEndAfterTheirFrame) {
   auto backend = makeHeadlessBackend({});
   Engine engine(backend.get());
   engine.step();
+  Audio::keepLog(true);  // the game keeps no log unless asked
   Audio::clearLog();
   auto& music = engine.createObject("music").addComponent<AudioSource>();
   music.clip = Audio::clip("music/home");
