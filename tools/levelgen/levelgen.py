@@ -61,7 +61,8 @@ LEVELS_PER_WORLD = 99
 #   new         the feature the band introduces (for the documentation)
 # Room to swap per world: the share of settled fills without a move that an ordinary board of the
 # world may have (see MAX_STUCK_SHARE); the harder levels of the sawtooth and the designs keep any.
-# World 1's open boards give up little difficulty for it; in worlds 2 and 3 the narrow shapes that stop
+# World 1's open boards give up little difficulty for it (its first small boards excepted, which
+# the saved-game tests play as they are); in worlds 2 and 3 the narrow shapes that stop
 # play are also what makes them slow, so they keep any board until the curve has another source.
 WORLD_STUCK = {1: 0.01, 2: 1.0, 3: 1.0}
 
@@ -87,7 +88,7 @@ BAND_DEFAULTS = dict(
 
 BANDS = [
     # ---- world 1: one feature at a time on small boards --------------------------------
-    dict(world=1, first=1, last=8, stuck=WORLD_STUCK[1], theme="Plain small boards", new="one-layer cells",
+    dict(world=1, first=1, last=8, stuck=1.0, theme="Plain small boards", new="one-layer cells",
          shapes=("rect",), cells=(20, 35), max_layers=(20, 35)),
     dict(world=1, first=9, last=20, stuck=WORLD_STUCK[1], theme="Holes in the board", new="holes, drawn shapes",
          shapes=("holes", "holes", "terrace"), cells=(26, 40), max_layers=(26, 40), asym=0.3,
