@@ -62,9 +62,10 @@ LEVELS_PER_WORLD = 99
 # Room to swap per world: the share of settled fills without a move that an ordinary board of the
 # world may have (see MAX_STUCK_SHARE); the harder levels of the sawtooth and the designs keep any.
 # World 1's open boards give up little difficulty for it (its first small boards excepted, which
-# the saved-game tests play as they are); in worlds 2 and 3 the narrow shapes that stop
-# play are also what makes them slow, so they keep any board until the curve has another source.
-WORLD_STUCK = {1: 0.01, 2: 1.0, 3: 1.0}
+# the saved-game tests play as they are). In worlds 2 and 3 the narrow shapes that stop play are
+# also what makes them slow: world 2 keeps any board, and world 3 only drops the boards that stop
+# most, as far as its win rate may rise, until the curve has another source of difficulty.
+WORLD_STUCK = {1: 0.01, 2: 1.0, 3: 0.3}
 
 BAND_DEFAULTS = dict(
     shapes=("rect",),
@@ -189,8 +190,8 @@ SHAPE_PAIRS = (("113", "365"),)
 #           of its series, and another series gives another board)
 RETUNE = {"264": -24, "279": -16, "348": -8, "364": -8, "368": -16, "382": -8, "398": -8}
 RESEED = {"110": 1, "130": 7, "140": 2, "150": 6, "160": 3, "170": 1, "180": 2, "190": 2, "210": 2, "230": 1,
-          "250": 1, "260": 3, "264": 1, "270": 2, "280": 11, "290": 4, "309": 1, "310": 2, "320": 3, "330": 4,
-          "340": 1, "348": 1, "350": 4, "360": 7, "364": 1, "370": 3, "380": 3, "382": 1, "390": 3, "398": 1}
+          "250": 1, "260": 3, "264": 1, "270": 2, "280": 11, "290": 4, "309": 2, "310": 2, "320": 3, "330": 4,
+          "340": 1, "348": 1, "350": 4, "360": 7, "364": 1, "370": 5, "380": 3, "382": 1, "383": 1, "390": 3, "398": 1}
 
 # What the check demands of the whole set (see docs/levels.md, "Variety").
 MIN_DESIGNS = 30  # named designs in use
