@@ -51,12 +51,22 @@ LEVELS_PER_WORLD = 99
 #   seconds     wanted estimate of the playing time (see DIFFICULTY_MODEL); None: any
 #   move_share  share of random fills that must offer a move (None: MIN_MOVE_SHARE_TO_ACCEPT);
 #               narrow shapes offer fewer moves, and the game rebuilds a board that has none
+#   stuck       share of settled fills without a move that an ordinary board may have (None:
+#               MAX_STUCK_SHARE; see there); the harder levels of the sawtooth and the designs keep any
 #   asym        share of the band's ordinary boards built without mirror symmetry (lopsided
 #               holes, trimmed columns, off-centre blocks; slants and terraces are lopsided anyway)
 #   designs     drawn shapes from DESIGNS, placed in this order on the band's design slots (the
 #               levels whose number ends in a digit of DESIGN_SLOTS); a design is drawn as it is,
 #               only its layers and obstacles come from the band
 #   new         the feature the band introduces (for the documentation)
+# Room to swap per world: the share of settled fills without a move that an ordinary board of the
+# world may have (see MAX_STUCK_SHARE); the harder levels of the sawtooth and the designs keep any.
+# World 1's open boards give up little difficulty for it (its first small boards excepted, which
+# the saved-game tests play as they are). In worlds 2 and 3 the narrow shapes that stop play are
+# also what makes them slow: world 2 keeps any board, and world 3 only drops the boards that stop
+# most, as far as its win rate may rise, until the curve has another source of difficulty.
+WORLD_STUCK = {1: 0.01, 2: 1.0, 3: 0.3}
+
 BAND_DEFAULTS = dict(
     shapes=("rect",),
     cells=(30, 30),
@@ -79,64 +89,66 @@ BAND_DEFAULTS = dict(
 
 BANDS = [
     # ---- world 1: one feature at a time on small boards --------------------------------
-    dict(world=1, first=1, last=8, theme="Plain small boards", new="one-layer cells",
+    dict(world=1, first=1, last=8, stuck=1.0, theme="Plain small boards", new="one-layer cells",
          shapes=("rect",), cells=(20, 35), max_layers=(20, 35)),
-    dict(world=1, first=9, last=20, theme="Holes in the board", new="holes, drawn shapes",
+    dict(world=1, first=9, last=20, stuck=WORLD_STUCK[1], theme="Holes in the board", new="holes, drawn shapes",
          shapes=("holes", "holes", "terrace"), cells=(26, 40), max_layers=(26, 40), asym=0.3,
          designs=("heart", "diamond", "pyramid")),
-    dict(world=1, first=21, last=34, theme="Two-layer cells", new="two-layer cells (2)",
+    dict(world=1, first=21, last=34, stuck=WORLD_STUCK[1], theme="Two-layer cells", new="two-layer cells (2)",
          shapes=("rect", "holes", "terrace"), cells=(28, 40), two=(0.12, 0.40), max_layers=(34, 56), asym=0.3,
          designs=("stairs", "goblet", "crown", "hourglass")),
-    dict(world=1, first=35, last=48, theme="Three-layer cells", new="three-layer cells (3)",
+    dict(world=1, first=35, last=48, stuck=WORLD_STUCK[1], theme="Three-layer cells", new="three-layer cells (3)",
          shapes=("rect", "holes", "blocks"), cells=(30, 42), two=(0.20, 0.30), three=(0.05, 0.18),
          max_layers=(42, 64), asym=0.3, designs=("towers", "cup", "arch", "plus", "house")),
-    dict(world=1, first=49, last=55, theme="Locks", new="locks (14)",
+    dict(world=1, first=49, last=55, stuck=WORLD_STUCK[1], theme="Locks", new="locks (14)",
          shapes=("rect", "holes"), cells=(32, 42), two=(0.10, 0.15), locks=(1, 4),
          lock_t=(1,), lock_modes=("low",), max_layers=(40, 56), asym=0.3, designs=("tree", "flag")),
-    dict(world=1, first=56, last=62, theme="Locks on layered cells", new="layered locks (24, 34)",
+    dict(world=1, first=56, last=62, stuck=WORLD_STUCK[1], theme="Locks on layered cells", new="layered locks (24, 34)",
          shapes=("rect", "holes"), cells=(34, 44), two=(0.10, 0.18), three=(0.0, 0.05),
          locks=(2, 5), lock_t=(1, 2, 2, 3), lock_modes=("low",), max_layers=(46, 62), asym=0.3,
          designs=("arrow",)),
-    dict(world=1, first=63, last=76, theme="Ice", new="ice (15, 25, 35)",
+    dict(world=1, first=63, last=76, stuck=WORLD_STUCK[1], theme="Ice", new="ice (15, 25, 35)",
          shapes=("rect", "holes", "terrace"), cells=(34, 44), two=(0.10, 0.20), three=(0.0, 0.06),
          ice5=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(44, 62), asym=0.3,
          designs=("bridge", "castle", "bolt", "fish", "letter_t")),
-    dict(world=1, first=77, last=90, theme="Ice, second look", new="ice, second look (16, 26, 36)",
+    dict(world=1, first=77, last=90, stuck=WORLD_STUCK[1], theme="Ice, second look",
+         new="ice, second look (16, 26, 36)",
          shapes=("rect", "holes", "blocks"), cells=(36, 46), two=(0.10, 0.20), three=(0.0, 0.06),
          ice6=(1, 7), ice_t=(1, 1, 2, 3), max_layers=(46, 64), asym=0.3,
          designs=("letter_h", "rocket", "ring", "butterfly")),
-    dict(world=1, first=91, last=99, theme="World 1 finale: everything together", new="",
+    dict(world=1, first=91, last=99, stuck=WORLD_STUCK[1], theme="World 1 finale: everything together", new="",
          shapes=("holes", "terrace"), cells=(38, 46), two=(0.18, 0.25), three=(0.05, 0.10),
          locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("low",), ice5=(1, 3), ice6=(1, 3),
          ice_t=(1, 2, 3), max_layers=(54, 66), asym=0.3, designs=("bone", "tetris", "wheel")),
     # ---- world 2: combinations on narrower shapes; the play time estimate sets the pace ---
-    dict(world=2, first=1, last=33, theme="Pillars and punched holes", new="locks anywhere, slants",
+    dict(world=2, first=1, last=33, stuck=WORLD_STUCK[2], theme="Pillars and punched holes",
+         new="locks anywhere, slants",
          shapes=("holes", "columns", "slant", "slant", "sticks", "terrace"), cells=(36, 44), two=(0.25, 0.32),
          three=(0.40, 0.50), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4),
          ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(98, 108), seconds=(144, 158), move_share=0.7, asym=0.5,
          designs=("letter_l", "letter_e", "letter_f")),
-    dict(world=2, first=34, last=66, theme="Islands", new="islands",
+    dict(world=2, first=34, last=66, stuck=WORLD_STUCK[2], theme="Islands", new="islands",
          shapes=("islands", "blocks", "sticks", "slant", "holes"), cells=(38, 46), two=(0.25, 0.32),
          three=(0.43, 0.53), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
          ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 113), seconds=(151, 166), move_share=0.7,
          asym=0.5, designs=("letter_s", "letter_p", "cross", "zigzag")),
-    dict(world=2, first=67, last=99, theme="Columns under locks", new="columns under locks",
+    dict(world=2, first=67, last=99, stuck=WORLD_STUCK[2], theme="Columns under locks", new="columns under locks",
          shapes=("columns", "slant", "lattice", "sticks", "islands"), cells=(38, 46), two=(0.25, 0.32),
          three=(0.45, 0.55), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
          ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 118), seconds=(156, 171), move_share=0.7,
          asym=0.5, designs=("moon", "umbrella", "window")),
     # ---- world 3: everything, slow shapes, more obstacles ---------------------------------
-    dict(world=3, first=1, last=33, theme="Mixed shapes",
+    dict(world=3, first=1, last=33, stuck=WORLD_STUCK[3], theme="Mixed shapes",
          shapes=("islands", "columns", "slant", "slant", "sticks"), cells=(36, 44), two=(0.25, 0.32),
          three=(0.55, 0.70), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 5), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(176, 184), move_share=0.5,
          asym=0.5, designs=("letter_c", "letter_g", "letter_m")),
-    dict(world=3, first=34, last=66, theme="Heavy obstacles",
+    dict(world=3, first=34, last=66, stuck=WORLD_STUCK[3], theme="Heavy obstacles",
          shapes=("columns", "slant", "sticks", "sticks", "islands", "lattice"), cells=(36, 46), two=(0.25, 0.32),
          three=(0.58, 0.72), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 6), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(179, 187), move_share=0.5,
          asym=0.5, designs=("seven", "frame", "ladder", "heart")),
-    dict(world=3, first=67, last=99, theme="Lattices", new="lattices",
+    dict(world=3, first=67, last=99, stuck=WORLD_STUCK[3], theme="Lattices", new="lattices",
          shapes=("lattice", "lattice", "slant", "sticks", "columns"), cells=(36, 46), two=(0.25, 0.32),
          three=(0.60, 0.75), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(180, 187), move_share=0.5,
@@ -156,9 +168,9 @@ BANDS = [
 SAWTOOTH_EVERY = 10
 HARD_KNOBS = {
     1: dict(seconds=(150, 165), shapes=("columns", "lattice", "slant", "islands"), move_share=0.6, more_cells=6,
-            more_two=0.35, more_three=0.15, more_layers=40),
-    2: dict(more_seconds=16, shapes=("lattice", "columns", "slant")),
-    3: dict(more_seconds=9, shapes=("lattice", "columns", "slant")),
+            more_two=0.35, more_three=0.15, more_layers=40, stuck=1.0),
+    2: dict(more_seconds=16, shapes=("lattice", "columns", "slant"), stuck=1.0),
+    3: dict(more_seconds=9, shapes=("lattice", "columns", "slant"), stuck=1.0),
 }
 EASY_KNOBS = dict(shapes=("full",), cells=(60, 63))
 
@@ -178,8 +190,8 @@ SHAPE_PAIRS = (("113", "365"),)
 #           of its series, and another series gives another board)
 RETUNE = {"264": -24, "279": -16, "348": -8, "364": -8, "368": -16, "382": -8, "398": -8}
 RESEED = {"110": 1, "130": 7, "140": 2, "150": 6, "160": 3, "170": 1, "180": 2, "190": 2, "210": 2, "230": 1,
-          "250": 1, "260": 3, "264": 1, "270": 2, "280": 11, "290": 4, "309": 1, "310": 2, "320": 3, "330": 4,
-          "340": 1, "348": 1, "350": 4, "360": 7, "364": 1, "370": 3, "380": 3, "382": 1, "390": 3, "398": 1}
+          "250": 1, "260": 3, "264": 1, "270": 2, "280": 11, "290": 4, "309": 2, "310": 2, "320": 3, "330": 4,
+          "340": 1, "348": 1, "350": 4, "360": 7, "364": 1, "370": 5, "380": 3, "382": 1, "383": 1, "390": 3, "398": 1}
 
 # What the check demands of the whole set (see docs/levels.md, "Variety").
 MIN_DESIGNS = 30  # named designs in use
@@ -1272,7 +1284,7 @@ def knobs_for(index, rng):
             knobs["seconds"] = a + (b - a) * (number - 1) / (LEVELS_PER_WORLD - 1)
         elif knobs["seconds"] is not None:
             knobs["seconds"] += hard.get("more_seconds", 0)
-        for key in ("shapes", "move_share"):
+        for key in ("shapes", "move_share", "stuck"):
             if key in hard:
                 knobs[key] = hard[key]
         knobs["cells"] = min(W * H, knobs["cells"] + hard.get("more_cells", 0))
@@ -1444,7 +1456,7 @@ def generate_level(index, made):
         if fixed in taken and partner is None:
             raise SystemExit("levelgen: design %s of level %s was already used as drawn; name the pair in "
                              "SHAPE_PAIRS" % (design[0], name))
-    closest = None
+    closest, fallback = None, None
     for attempt in range(MAX_ATTEMPTS):
         rng = random.Random(SEED * 1000000 + index * 1000 + attempt + RESEED.get(name, 0) * 1000000000)
         knobs = knobs_for(index, rng)
@@ -1468,16 +1480,24 @@ def generate_level(index, made):
         if closest is not None and miss >= closest[0]:
             continue
         limit = knobs["stuck"] if knobs["stuck"] is not None else MAX_STUCK_SHARE
-        if limit < 1.0 and stuck_share(codes, move_seed_of(index), limit=limit) > limit + 1e-9:
+        if role_of(index) == "design":
+            limit = 1.0  # a design is drawn as it is; only its obstacles could give way
+        flows = limit >= 1.0 or stuck_share(codes, move_seed_of(index), limit=limit) <= limit + 1e-9
+        if not flows and fallback is not None:
             continue
         problems, figures = validate(codes, move_seed_of(index))
         if problems or figures["move_share"] < (knobs["move_share"] or MIN_MOVE_SHARE_TO_ACCEPT):
             continue
         figures.update(family=family, attempt=attempt, seconds=seconds, role=role_of(index),
                        wanted=knobs["seconds"], symmetric=is_symmetric(mask))
+        if not flows:
+            # kept only when no board of the series leaves room enough to swap
+            fallback = (miss, codes, figures)
+            continue
         closest = (miss, codes, figures)
         if miss <= SECONDS_TOLERANCE:
             break
+    closest = closest or fallback
     if closest is None:
         raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
                          % (name, MAX_ATTEMPTS))
