@@ -35,8 +35,7 @@ list(FILTER WEB_GAME_SOURCES EXCLUDE REGEX "/(BoardScript|ProgressScript|Service
 
 add_executable(gemfall_web ${WEB_PLATFORM_SOURCES} ${WEB_GAME_SOURCES} src/web_main.cpp)
 set_target_properties(gemfall_web PROPERTIES OUTPUT_NAME gemfall SUFFIX ".wasm")
-target_include_directories(gemfall_web PRIVATE src src/board src/play src/progress src/services src/scenes
-                           src/standins)
+target_include_directories(gemfall_web PRIVATE src)
 target_include_directories(gemfall_web SYSTEM PRIVATE ${GF_WEB_INCLUDE})
 target_link_libraries(gemfall_web PRIVATE pugixml_web)
 target_compile_definitions(gemfall_web PRIVATE GEMFALL_DEFAULT_ROOTS="/assets")

@@ -1,9 +1,9 @@
 // Fuzz target: the script reader (gf::script::parse and checkStep, the checks
 // gf::script::runText makes before and during a run).
-#include "BoardScript.hpp"
 #include "FuzzMain.hpp"
-#include "ProgressScript.hpp"
 #include "ReaderChecks.hpp"
+#include "scenes/BoardScript.hpp"
+#include "scenes/ProgressScript.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The game's own steps and dumps, as the binary knows them.

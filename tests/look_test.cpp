@@ -8,12 +8,12 @@
 #include <regex>
 #include <sstream>
 
-#include "DS_CrossPlatformDialogs.hpp"
-#include "ServicePanels.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
 #include "platform/UiButton.hpp"
 #include "progress/WorldData.hpp"
+#include "scenes/ServicePanels.hpp"
+#include "services/DS_CrossPlatformDialogs.hpp"
 #include "standins/ServiceUi.hpp"
 #include "support/MenuRig.hpp"
 

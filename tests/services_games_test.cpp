@@ -2,10 +2,10 @@
 // submission, the sign-in panel, saved games and the logs of every outcome.
 #include <gtest/gtest.h>
 
-#include "DS_CrossPlatformGameService.hpp"
-#include "DS_UICrossPlatformGameServiceAuth.hpp"
-#include "ServicePanels.hpp"
-#include "UIAdvertement.hpp"
+#include "scenes/ServicePanels.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
+#include "services/DS_UICrossPlatformGameServiceAuth.hpp"
+#include "services/UIAdvertement.hpp"
 #include "standins/GameServicesClient.hpp"
 #include "support/ServicesRig.hpp"
 

@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
-#include "DS_CrossPlatformCameraAndGallery.hpp"
-#include "DS_CrossPlatformDialogs.hpp"
-#include "DS_CrossPlatformSocial.hpp"
-#include "ServicePanels.hpp"
 #include "platform/Physics.hpp"
 #include "platform/UiButton.hpp"
+#include "scenes/ServicePanels.hpp"
+#include "services/DS_CrossPlatformCameraAndGallery.hpp"
+#include "services/DS_CrossPlatformDialogs.hpp"
+#include "services/DS_CrossPlatformSocial.hpp"
 #include "standins/NativeServices.hpp"
 #include "standins/VideoAdsClient.hpp"
 #include "support/ServicesRig.hpp"

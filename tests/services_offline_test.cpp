@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DS_AdMobAdvertisement.hpp"
-#include "DS_CrossPlatformGameService.hpp"
-#include "DS_CrossPlatformSocial.hpp"
-#include "DS_IntegrationFacebook.hpp"
-#include "DS_UICrossPlatformGameServiceAuth.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Script.hpp"
 #include "platform/Text.hpp"
 #include "scenes/GameScenes.hpp"
+#include "services/DS_AdMobAdvertisement.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
+#include "services/DS_CrossPlatformSocial.hpp"
+#include "services/DS_IntegrationFacebook.hpp"
+#include "services/DS_UICrossPlatformGameServiceAuth.hpp"
 #include "standins/GameServicesClient.hpp"
 #include "standins/ServiceUi.hpp"
 #include "support/ScriptBinary.hpp"

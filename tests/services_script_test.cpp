@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "ServicePanels.hpp"
-#include "ServiceScript.hpp"
 #include "platform/App.hpp"
 #include "platform/Script.hpp"
+#include "scenes/ServicePanels.hpp"
+#include "services/ServiceScript.hpp"
 #include "support/ServicesRig.hpp"
 
 namespace {

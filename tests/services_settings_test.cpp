@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "DS_AdMobAdvertisement.hpp"
+#include "services/DS_AdMobAdvertisement.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "support/ServicesRig.hpp"
 

@@ -2,8 +2,8 @@
 // login and its secrets, sharing and game requests.
 #include <gtest/gtest.h>
 
-#include "DS_IntegrationFacebook.hpp"
-#include "ServiceLog.hpp"
+#include "services/DS_IntegrationFacebook.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/SocialClient.hpp"
 #include "support/ServicesRig.hpp"
 

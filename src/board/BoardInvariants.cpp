@@ -1,4 +1,4 @@
-#include "BoardInvariants.hpp"
+#include "board/BoardInvariants.hpp"
 
 #include <cstdio>
 #include <cstdlib>

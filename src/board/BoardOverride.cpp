@@ -1,4 +1,4 @@
-#include "BoardOverride.hpp"
+#include "board/BoardOverride.hpp"
 
 std::optional<BoardOverride> BoardOverride::pending;
 

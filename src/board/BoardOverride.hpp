@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "CellScript.hpp"
+#include "board/CellScript.hpp"
 
 struct BoardOverride {
   CellMap map{};                   // cell codes [x][y]

@@ -1,4 +1,4 @@
-#include "Cell.hpp"
+#include "board/Cell.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "CellScript.hpp"
+#include "board/CellScript.hpp"
 
 #include <charconv>
 

@@ -1,11 +1,11 @@
-#include "Editor.hpp"
+#include "board/Editor.hpp"
 
-#include "Cell.hpp"
-#include "CellScript.hpp"
-#include "Effect.hpp"
-#include "Jewel.hpp"
-#include "JewelSpawn.hpp"
-#include "MapLoader.hpp"
+#include "board/Cell.hpp"
+#include "board/CellScript.hpp"
+#include "board/Effect.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
 #include "play/Menu.hpp"
 
 bool Editor::down = false;

@@ -1,7 +1,7 @@
-#include "Effect.hpp"
+#include "board/Effect.hpp"
 
-#include "Editor.hpp"
-#include "MapLoader.hpp"
+#include "board/Editor.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
 #include "play/EffectTimer.hpp"

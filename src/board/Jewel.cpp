@@ -1,14 +1,14 @@
-#include "Jewel.hpp"
+#include "board/Jewel.hpp"
 
 #include <cmath>
 
-#include "Cell.hpp"
-#include "CellScript.hpp"
-#include "Editor.hpp"
-#include "Effect.hpp"
-#include "JewelController.hpp"
-#include "JewelSpawn.hpp"
-#include "Process.hpp"
+#include "board/Cell.hpp"
+#include "board/CellScript.hpp"
+#include "board/Editor.hpp"
+#include "board/Effect.hpp"
+#include "board/JewelController.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/Process.hpp"
 #include "platform/Animation.hpp"
 #include "play/Menu.hpp"
 #include "play/Touch.hpp"

@@ -1,9 +1,9 @@
-#include "JewelController.hpp"
+#include "board/JewelController.hpp"
 
 #include <algorithm>
 
-#include "CellScript.hpp"
-#include "Jewel.hpp"
+#include "board/CellScript.hpp"
+#include "board/Jewel.hpp"
 
 namespace {
 

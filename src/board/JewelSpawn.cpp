@@ -1,4 +1,4 @@
-#include "JewelSpawn.hpp"
+#include "board/JewelSpawn.hpp"
 
 #include "board/BoardOverride.hpp"
 #include "board/CellScript.hpp"

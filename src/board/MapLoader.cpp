@@ -1,4 +1,4 @@
-#include "MapLoader.hpp"
+#include "board/MapLoader.hpp"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "Process.hpp"
+#include "board/Process.hpp"
 
-#include "CellScript.hpp"
-#include "Editor.hpp"
-#include "Effect.hpp"
-#include "Jewel.hpp"
-#include "JewelSpawn.hpp"
-#include "MapLoader.hpp"
+#include "board/CellScript.hpp"
+#include "board/Editor.hpp"
+#include "board/Effect.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
 #include "play/Menu.hpp"
 
 float Process::DropTimer = 0;

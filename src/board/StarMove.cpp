@@ -1,8 +1,8 @@
-#include "StarMove.hpp"
+#include "board/StarMove.hpp"
 
 #include <cmath>
 
-#include "MapLoader.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // Animation clips and controllers from assets/anim/*.json, and their playback.
-#include "Animation.hpp"
+#include "platform/Animation.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "AnimationSystem.hpp"
-#include "Engine.hpp"
-#include "Log.hpp"
-#include "Resources.hpp"
-#include "Sprite.hpp"
+#include "platform/AnimationSystem.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Resources.hpp"
+#include "platform/Sprite.hpp"
 
 namespace gf {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GameObject.hpp"
+#include "platform/GameObject.hpp"
 
 namespace gf {
 

@@ -1,5 +1,5 @@
 // The gemfall executable: options, data directory, backend choice, main loop.
-#include "App.hpp"
+#include "platform/App.hpp"
 
 #include <sys/resource.h>
 
@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "Backend.hpp"
-#include "Engine.hpp"
-#include "Log.hpp"
-#include "Prefs.hpp"
-#include "Script.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Prefs.hpp"
+#include "platform/Script.hpp"
 
 namespace gf {
 

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string_view>
 
-#include "Backend.hpp"
-#include "Engine.hpp"
-#include "Log.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
 
 namespace gf::Application {
 namespace {

@@ -1,5 +1,5 @@
 // Whole-file replacement through a temporary file and a rename.
-#include "AtomicFile.hpp"
+#include "platform/AtomicFile.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Files.hpp"
+#include "platform/Files.hpp"
 
 namespace gf {
 namespace {

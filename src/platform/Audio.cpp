@@ -1,14 +1,14 @@
 // Audio clips by name, the log of every play, audio sources and the recorder
 // device used when nothing is heard (headless runs, no sound card).
-#include "Audio.hpp"
+#include "platform/Audio.hpp"
 
 #include <unordered_map>
 
-#include "AudioDevices.hpp"
-#include "Backend.hpp"
-#include "Engine.hpp"
-#include "Log.hpp"
-#include "Resources.hpp"
+#include "platform/AudioDevices.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Resources.hpp"
 
 namespace gf {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "GameObject.hpp"
+#include "platform/GameObject.hpp"
 
 namespace gf {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "Audio.hpp"
+#include "platform/Audio.hpp"
 
 namespace gf {
 

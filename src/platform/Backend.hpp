@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Audio.hpp"
-#include "Input.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Input.hpp"
 
 namespace gf {
 

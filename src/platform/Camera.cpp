@@ -1,7 +1,7 @@
 // The main camera's screen <-> world mapping over the logical portrait screen.
-#include "Camera.hpp"
+#include "platform/Camera.hpp"
 
-#include "Input.hpp"
+#include "platform/Input.hpp"
 
 namespace gf {
 
@@ -14,12 +14,14 @@ float Camera::pixelsPerUnit() const { return static_cast<float>(Screen::kHeight)
 
 Vec2 Camera::screenToWorld(Vec2 s) const {
   const float ppu = pixelsPerUnit();
-  return {(s.x - Screen::kWidth * 0.5f) / ppu + position.x, (s.y - Screen::kHeight * 0.5f) / ppu + position.y};
+  return {(s.x - Screen::kWidth * 0.5f) / ppu + position.x,
+          (s.y - Screen::kHeight * 0.5f) / ppu + position.y};
 }
 
 Vec2 Camera::worldToScreen(Vec2 w) const {
   const float ppu = pixelsPerUnit();
-  return {(w.x - position.x) * ppu + Screen::kWidth * 0.5f, (w.y - position.y) * ppu + Screen::kHeight * 0.5f};
+  return {(w.x - position.x) * ppu + Screen::kWidth * 0.5f,
+          (w.y - position.y) * ppu + Screen::kHeight * 0.5f};
 }
 
 }  // namespace gf

@@ -3,7 +3,7 @@
 // logical screen. It turns screen positions into world positions and back.
 #pragma once
 
-#include "Math.hpp"
+#include "platform/Math.hpp"
 
 namespace gf {
 

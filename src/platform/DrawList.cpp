@@ -1,17 +1,17 @@
 // The scene as quads: shared by every drawing backend.
-#include "DrawList.hpp"
+#include "platform/DrawList.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_set>
 
-#include "Camera.hpp"
-#include "Engine.hpp"
-#include "Input.hpp"
-#include "Log.hpp"
-#include "Sprite.hpp"
-#include "Text.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Input.hpp"
+#include "platform/Log.hpp"
+#include "platform/Sprite.hpp"
+#include "platform/Text.hpp"
 
 namespace gf {
 namespace {

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "GameObject.hpp"
-#include "Handle.hpp"
-#include "Input.hpp"
-#include "Math.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Handle.hpp"
+#include "platform/Input.hpp"
+#include "platform/Math.hpp"
 
 namespace gf {
 

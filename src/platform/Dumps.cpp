@@ -1,9 +1,9 @@
 // The dump registry and the built-in scene dump.
-#include "Dumps.hpp"
+#include "platform/Dumps.hpp"
 
 #include <map>
 
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 namespace gf::dumps {
 namespace {

@@ -1,6 +1,6 @@
 // The engine: object table, frame phases, stepped tasks, delayed calls,
 // removals and scene loading. See Engine.hpp for the frame order.
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 #include <algorithm>
 #include <cassert>
@@ -8,10 +8,10 @@
 #include <limits>
 #include <sstream>
 
-#include "AnimationSystem.hpp"
-#include "Backend.hpp"
-#include "Camera.hpp"
-#include "Tween.hpp"
+#include "platform/AnimationSystem.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Tween.hpp"
 
 namespace gf {
 

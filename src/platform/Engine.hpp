@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "GameObject.hpp"
-#include "Input.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Input.hpp"
 
 namespace gf {
 

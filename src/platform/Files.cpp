@@ -1,5 +1,5 @@
 // POSIX file helpers shared by the desktop and the browser build.
-#include "Files.hpp"
+#include "platform/Files.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 // Scene objects and behaviours: hierarchy, transforms, activation.
-#include "GameObject.hpp"
+#include "platform/GameObject.hpp"
 
 #include <algorithm>
 #include <cassert>
 
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 namespace gf {
 
@@ -61,7 +61,8 @@ void GameObject::setActive(bool on) {
 Affine GameObject::worldMatrix() const {
   Affine m = Affine::fromTRS(transform.localPosition, transform.localRotation.z, transform.localScale);
   for (const GameObject* p = parent_; p != nullptr; p = p->parent_)
-    m = Affine::fromTRS(p->transform.localPosition, p->transform.localRotation.z, p->transform.localScale) * m;
+    m = Affine::fromTRS(p->transform.localPosition, p->transform.localRotation.z, p->transform.localScale) *
+        m;
   return m;
 }
 

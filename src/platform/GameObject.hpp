@@ -18,9 +18,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "Handle.hpp"
-#include "Math.hpp"
-#include "Task.hpp"
+#include "platform/Handle.hpp"
+#include "platform/Math.hpp"
+#include "platform/Task.hpp"
 
 namespace gf {
 

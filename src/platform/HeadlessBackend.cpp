@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "AudioDevices.hpp"
-#include "Backend.hpp"
-#include "Log.hpp"
-#include "Renderer.hpp"
+#include "platform/AudioDevices.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Log.hpp"
+#include "platform/Renderer.hpp"
 
 namespace gf {
 namespace {

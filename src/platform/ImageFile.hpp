@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Math.hpp"
+#include "platform/Math.hpp"
 
 namespace gf {
 

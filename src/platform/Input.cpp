@@ -1,11 +1,11 @@
 // Input and screen queries for game code: the engine's input state of this
 // frame, and the feeding rules that keep every tap.
-#include "Input.hpp"
+#include "platform/Input.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 namespace gf {
 

@@ -38,7 +38,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Math.hpp"
+#include "platform/Math.hpp"
 
 namespace gf {
 
@@ -109,7 +109,7 @@ struct InputState {
     screenH = h > 0 ? h : 1;
     safeInsets = safe;
   }
-  bool shown = true;           // the window (or tab) can be seen: frames are drawn
+  bool shown = true;  // the window (or tab) can be seen: frames are drawn
 
   // Clears the one-frame edges, keeping position, held state and the events
   // still waiting for a frame of their own.

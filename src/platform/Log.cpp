@@ -1,5 +1,5 @@
 // Log lines to stderr and, once set, to the log file in the data directory.
-#include "Log.hpp"
+#include "platform/Log.hpp"
 
 #include <cstdio>
 #include <fstream>

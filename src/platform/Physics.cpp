@@ -1,7 +1,7 @@
 // Hit areas and the point query: the nearest (lowest depth) hit area wins.
-#include "Physics.hpp"
+#include "platform/Physics.hpp"
 
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 namespace gf {
 

@@ -1,7 +1,7 @@
 // 2D hit areas and the point query that board and menu input use.
 #pragma once
 
-#include "GameObject.hpp"
+#include "platform/GameObject.hpp"
 
 namespace gf {
 

@@ -2,7 +2,7 @@
 // progress document is a few tens of kilobytes, far too little to be worth a
 // journal, and a full rewrite through a temporary file and a rename means a
 // crash leaves either the old file or the new one, never a mix.
-#include "Prefs.hpp"
+#include "platform/Prefs.hpp"
 
 #include <fcntl.h>
 #ifndef GEMFALL_WEB
@@ -20,9 +20,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "AtomicFile.hpp"
-#include "Files.hpp"
-#include "Log.hpp"
+#include "platform/AtomicFile.hpp"
+#include "platform/Files.hpp"
+#include "platform/Log.hpp"
 
 using nlohmann::json;
 

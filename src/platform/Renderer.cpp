@@ -1,14 +1,14 @@
 // Scene drawing through SDL_Renderer, shared by the window and the headless backends.
-#include "Renderer.hpp"
+#include "platform/Renderer.hpp"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "Engine.hpp"
-#include "ImageFile.hpp"
-#include "Log.hpp"
+#include "platform/Engine.hpp"
+#include "platform/ImageFile.hpp"
+#include "platform/Log.hpp"
 
 namespace gf {
 namespace {

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DrawList.hpp"
+#include "platform/DrawList.hpp"
 
 namespace gf {
 

@@ -1,7 +1,7 @@
 // Asset roots and name lookup. Every name handed in is relative to a root and
 // must stay inside it: a leading '/' or a ".." segment is refused, so a level
 // name read from a file can never reach outside the asset folders.
-#include "Resources.hpp"
+#include "platform/Resources.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "Files.hpp"
-#include "Log.hpp"
+#include "platform/Files.hpp"
+#include "platform/Log.hpp"
 
 #ifndef GEMFALL_DEFAULT_ROOTS
 #define GEMFALL_DEFAULT_ROOTS ""

@@ -1,9 +1,9 @@
-#include "ScreenAnchor.hpp"
+#include "platform/ScreenAnchor.hpp"
 
 #include <cmath>
 
-#include "Camera.hpp"
-#include "Input.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Input.hpp"
 
 namespace gf {
 

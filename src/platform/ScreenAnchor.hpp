@@ -4,7 +4,7 @@
 // the notch, and a bottom row stays at the bottom.
 #pragma once
 
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 namespace gf {
 

@@ -1,6 +1,6 @@
 // The script runner: a JSON script drives the real scenes headless, frame by
 // frame, through the same input path a player uses.
-#include "Script.hpp"
+#include "platform/Script.hpp"
 
 #include <unistd.h>
 
@@ -12,16 +12,16 @@
 #include <map>
 #include <sstream>
 
-#include "App.hpp"
-#include "Audio.hpp"
-#include "Backend.hpp"
-#include "Camera.hpp"
-#include "Dumps.hpp"
-#include "Engine.hpp"
-#include "Input.hpp"
-#include "Log.hpp"
-#include "Physics.hpp"
-#include "Prefs.hpp"
+#include "platform/App.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Dumps.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Input.hpp"
+#include "platform/Log.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Prefs.hpp"
 
 namespace gf::script {
 

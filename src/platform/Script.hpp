@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Input.hpp"
-#include "Math.hpp"
+#include "platform/Input.hpp"
+#include "platform/Math.hpp"
 
 namespace gf {
 

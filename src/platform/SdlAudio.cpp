@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "AudioDevices.hpp"
-#include "Log.hpp"
+#include "platform/AudioDevices.hpp"
+#include "platform/Log.hpp"
 
 namespace gf {
 namespace {

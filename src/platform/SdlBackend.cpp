@@ -14,11 +14,11 @@
 #include <optional>
 #include <string_view>
 
-#include "AudioDevices.hpp"
-#include "Backend.hpp"
-#include "Engine.hpp"
-#include "Log.hpp"
-#include "Renderer.hpp"
+#include "platform/AudioDevices.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Renderer.hpp"
 
 namespace gf {
 namespace {

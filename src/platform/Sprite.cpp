@@ -1,6 +1,6 @@
 // Sprites by name: the file behind each name and its world size, found once and
 // cached. Nothing here decodes a picture; the renderer does that when it draws.
-#include "Sprite.hpp"
+#include "platform/Sprite.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "Log.hpp"
-#include "Resources.hpp"
-#include "SpriteFile.hpp"
+#include "platform/Log.hpp"
+#include "platform/Resources.hpp"
+#include "platform/SpriteFile.hpp"
 
 namespace gf {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "GameObject.hpp"
+#include "platform/GameObject.hpp"
 
 namespace gf {
 

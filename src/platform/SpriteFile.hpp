@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Math.hpp"
+#include "platform/Math.hpp"
 
 namespace gf::SpriteFile {
 

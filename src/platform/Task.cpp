@@ -1,8 +1,8 @@
 // Awaitables of stepped tasks: they record what the task waits for; the engine's
 // task phase resumes it.
-#include "Task.hpp"
+#include "platform/Task.hpp"
 
-#include "Engine.hpp"
+#include "platform/Engine.hpp"
 
 namespace gf {
 
@@ -10,8 +10,6 @@ void WaitSeconds::await_suspend(Task::Handle h) const noexcept {
   Engine::current().noteSuspend(h, false, seconds);
 }
 
-void NextFrame::await_suspend(Task::Handle h) const noexcept {
-  Engine::current().noteSuspend(h, true, 0);
-}
+void NextFrame::await_suspend(Task::Handle h) const noexcept { Engine::current().noteSuspend(h, true, 0); }
 
 }  // namespace gf

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "GameObject.hpp"
+#include "platform/GameObject.hpp"
 
 namespace gf {
 

@@ -1,6 +1,6 @@
 // Tweens over game time. Each tween names its object by id, so it ends on its
 // own once the object is removed; nothing holds a pointer across frames.
-#include "Tween.hpp"
+#include "platform/Tween.hpp"
 
 #include <algorithm>
 #include <cmath>

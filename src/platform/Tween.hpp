@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "GameObject.hpp"
+#include "platform/GameObject.hpp"
 
 namespace gf {
 
@@ -24,8 +24,7 @@ void scaleTo(GameObject& obj, Vec3 localTarget, float seconds, std::string ease 
 // Defines (or replaces) a named path; its points are local positions.
 void definePath(const std::string& name, std::vector<Vec3> points);
 // Moves through the points of the path (a smooth curve through each of them).
-void moveAlongPath(GameObject& obj, const std::string& path, float seconds,
-                   std::string ease = kDefaultEase);
+void moveAlongPath(GameObject& obj, const std::string& path, float seconds, std::string ease = kDefaultEase);
 void stop(GameObject& obj);
 bool running(GameObject& obj);
 // Engine phase: advance every tween by the scaled frame time.

@@ -1,9 +1,9 @@
 // A button fires on a release over the hit area its press began on.
-#include "UiButton.hpp"
+#include "platform/UiButton.hpp"
 
-#include "Camera.hpp"
-#include "Input.hpp"
-#include "Physics.hpp"
+#include "platform/Camera.hpp"
+#include "platform/Input.hpp"
+#include "platform/Physics.hpp"
 
 namespace gf {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "GameObject.hpp"
-#include "Sprite.hpp"
+#include "platform/GameObject.hpp"
+#include "platform/Sprite.hpp"
 
 namespace gf {
 

@@ -16,15 +16,15 @@
 #include <string_view>
 #include <vector>
 
-#include "App.hpp"
-#include "Backend.hpp"
-#include "Camera.hpp"
-#include "DrawList.hpp"
-#include "Dumps.hpp"
-#include "Engine.hpp"
-#include "Log.hpp"
-#include "Physics.hpp"
-#include "Prefs.hpp"
+#include "platform/App.hpp"
+#include "platform/Backend.hpp"
+#include "platform/Camera.hpp"
+#include "platform/DrawList.hpp"
+#include "platform/Dumps.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Physics.hpp"
+#include "platform/Prefs.hpp"
 
 #define GF_IMPORT(name) __attribute__((import_module("gemfall"), import_name(#name)))
 #define GF_EXPORT(name) extern "C" __attribute__((export_name(#name)))

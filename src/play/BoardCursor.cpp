@@ -1,9 +1,9 @@
-#include "BoardCursor.hpp"
+#include "play/BoardCursor.hpp"
 
-#include "Menu.hpp"
-#include "Touch.hpp"
 #include "board/CellScript.hpp"
 #include "board/Jewel.hpp"
+#include "play/Menu.hpp"
+#include "play/Touch.hpp"
 #include "standins/ServiceUi.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "EffectTimer.hpp"
+#include "play/EffectTimer.hpp"
 
 int EffectTimer::Combo = 0;
 bool EffectTimer::isResetCombo = true;

@@ -1,15 +1,15 @@
-#include "GameKeeper.hpp"
+#include "play/GameKeeper.hpp"
 
 #include <algorithm>
 
-#include "Menu.hpp"
-#include "Touch.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/Editor.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Input.hpp"
+#include "play/Menu.hpp"
+#include "play/Touch.hpp"
 #include "progress/Music.hpp"
 #include "standins/ServiceUi.hpp"
 

@@ -21,8 +21,8 @@
 #include <optional>
 #include <vector>
 
-#include "SavedGame.hpp"
 #include "platform/Engine.hpp"
+#include "play/SavedGame.hpp"
 
 class GameKeeper : public gf::Behaviour {
  public:

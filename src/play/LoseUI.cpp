@@ -1,13 +1,13 @@
-#include "LoseUI.hpp"
+#include "play/LoseUI.hpp"
 
-#include "Editor.hpp"
-#include "GlobalConsts.hpp"
-#include "MapLoader.hpp"
-#include "Menumove.hpp"
-#include "WorldData.hpp"
+#include "board/Editor.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "progress/Menumove.hpp"
+#include "progress/WorldData.hpp"
 
 namespace {
 void setText(const std::vector<gf::Ref<gf::TextLabel>>& labels, int i, const std::string& v) {

@@ -1,16 +1,16 @@
-#include "Menu.hpp"
+#include "play/Menu.hpp"
 
 #include <charconv>
 #include <memory>
 #include <string>
 
-#include "GlobalConsts.hpp"
-#include "Jewel.hpp"
-#include "JewelSpawn.hpp"
-#include "MapLoader.hpp"
-#include "Touch.hpp"
 #include "board/BoardOverride.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Prefs.hpp"
+#include "play/Touch.hpp"
 #include "progress/Sound.hpp"
 
 bool Menu::isRun = false;

@@ -1,17 +1,17 @@
-#include "PauseUI.hpp"
+#include "play/PauseUI.hpp"
 
-#include "ButtonPress.hpp"
-#include "Editor.hpp"
-#include "GlobalConsts.hpp"
-#include "MapLoader.hpp"
-#include "Menu.hpp"
-#include "SavedGame.hpp"
-#include "ServiceHooks.hpp"
-#include "Sound.hpp"
-#include "Touch.hpp"
-#include "WorldData.hpp"
+#include "board/Editor.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
+#include "play/Menu.hpp"
+#include "play/SavedGame.hpp"
+#include "play/Touch.hpp"
+#include "progress/ButtonPress.hpp"
+#include "progress/Sound.hpp"
+#include "progress/WorldData.hpp"
+#include "services/ServiceHooks.hpp"
 
 namespace {
 void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::SpriteRef>& sprites, int b,

@@ -1,4 +1,4 @@
-#include "SavedGame.hpp"
+#include "play/SavedGame.hpp"
 
 #include <sys/stat.h>
 
@@ -12,8 +12,6 @@
 #include <sstream>
 #include <type_traits>
 
-#include "EffectTimer.hpp"
-#include "Menu.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/Cell.hpp"
 #include "board/Effect.hpp"
@@ -26,6 +24,8 @@
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "play/EffectTimer.hpp"
+#include "play/Menu.hpp"
 #include "progress/Menumove.hpp"
 #include "progress/Player.hpp"
 #include "standins/ServiceUi.hpp"

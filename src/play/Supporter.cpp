@@ -1,8 +1,8 @@
-#include "Supporter.hpp"
+#include "play/Supporter.hpp"
 
-#include "CellScript.hpp"
-#include "Jewel.hpp"
-#include "JewelSpawn.hpp"
+#include "board/CellScript.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelSpawn.hpp"
 
 namespace {
 constexpr int kColourBomb = 9;

@@ -1,22 +1,22 @@
-#include "Touch.hpp"
+#include "play/Touch.hpp"
 
 #include <cmath>
 #include <string>
 
-#include "CellScript.hpp"
-#include "DS_CrossPlatformGameService.hpp"
-#include "Editor.hpp"
-#include "Jewel.hpp"
-#include "JewelController.hpp"
-#include "JewelSpawn.hpp"
-#include "MapLoader.hpp"
-#include "Menu.hpp"
+#include "board/CellScript.hpp"
+#include "board/Editor.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelController.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "play/Menu.hpp"
 #include "progress/Sound.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
 
 int Touch::BackCount = 0;
 bool Touch::isPause = false;

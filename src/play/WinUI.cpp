@@ -1,18 +1,18 @@
-#include "WinUI.hpp"
+#include "play/WinUI.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ButtonPress.hpp"
-#include "DataLoader.hpp"
-#include "Editor.hpp"
-#include "GlobalConsts.hpp"
-#include "MapLoader.hpp"
-#include "PrefsSerializer.hpp"
-#include "Sound.hpp"
-#include "WorldData.hpp"
+#include "board/Editor.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
+#include "progress/ButtonPress.hpp"
+#include "progress/DataLoader.hpp"
+#include "progress/PrefsSerializer.hpp"
+#include "progress/Sound.hpp"
+#include "progress/WorldData.hpp"
 
 namespace {
 void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::SpriteRef>& sprites, int b,

@@ -1,7 +1,7 @@
-#include "ContinueMark.hpp"
+#include "progress/ContinueMark.hpp"
 
-#include "level.hpp"
 #include "play/SavedGame.hpp"
+#include "progress/level.hpp"
 
 void ContinueMark::start() {
   const auto saved = SavedGame::peek(mode);

@@ -1,13 +1,13 @@
-#include "DataLoader.hpp"
+#include "progress/DataLoader.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "PrefsSerializer.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
 #include "platform/Text.hpp"
+#include "progress/PrefsSerializer.hpp"
 
 std::vector<PlayerRef> DataLoader::DataPlayer;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Player.hpp"
 #include "platform/Engine.hpp"
+#include "progress/Player.hpp"
 
 class DataLoader : public gf::Behaviour {
  public:

@@ -1,4 +1,4 @@
-#include "FocusRing.hpp"
+#include "progress/FocusRing.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "GroupMove.hpp"
+#include "progress/GroupMove.hpp"
 
 #include <cmath>
 
-#include "SelectMapTouch.hpp"
+#include "progress/SelectMapTouch.hpp"
 
 void GroupMove::update() {
   if (X != kIdle && X != transform().localPosition.x) MoveToX(X);

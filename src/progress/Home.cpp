@@ -1,4 +1,4 @@
-#include "Home.hpp"
+#include "progress/Home.hpp"
 
 #include "platform/Backend.hpp"
 #include "standins/ServiceUi.hpp"

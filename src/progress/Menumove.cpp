@@ -1,18 +1,18 @@
-#include "Menumove.hpp"
+#include "progress/Menumove.hpp"
 
 #include <charconv>
 
-#include "ButtonPress.hpp"
-#include "GlobalConsts.hpp"
-#include "MapLoader.hpp"
-#include "Music.hpp"
-#include "ServiceHooks.hpp"
-#include "Sound.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "play/SavedGame.hpp"
+#include "progress/ButtonPress.hpp"
+#include "progress/Music.hpp"
+#include "progress/Sound.hpp"
+#include "services/ServiceHooks.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
 

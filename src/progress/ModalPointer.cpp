@@ -1,4 +1,4 @@
-#include "ModalPointer.hpp"
+#include "progress/ModalPointer.hpp"
 
 #include "platform/Input.hpp"
 #include "standins/ServiceUi.hpp"

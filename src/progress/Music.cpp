@@ -1,4 +1,4 @@
-#include "Music.hpp"
+#include "progress/Music.hpp"
 
 #include "platform/Input.hpp"
 

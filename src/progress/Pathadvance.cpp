@@ -1,4 +1,4 @@
-#include "Pathadvance.hpp"
+#include "progress/Pathadvance.hpp"
 
 #include "platform/Tween.hpp"
 

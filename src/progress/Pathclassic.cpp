@@ -1,4 +1,4 @@
-#include "Pathclassic.hpp"
+#include "progress/Pathclassic.hpp"
 
 #include "platform/Tween.hpp"
 

@@ -1,10 +1,10 @@
-#include "PlayerUtils.hpp"
+#include "progress/PlayerUtils.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-#include "PrefsSerializer.hpp"
+#include "progress/PrefsSerializer.hpp"
 
 bool PlayerUtils::Save() {
   if (path.empty()) return false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Player.hpp"
+#include "progress/Player.hpp"
 
 class PlayerUtils {
  public:

@@ -1,4 +1,4 @@
-#include "PrefsSerializer.hpp"
+#include "progress/PrefsSerializer.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Player.hpp"
+#include "progress/Player.hpp"
 
 class PrefsSerializer {
  public:

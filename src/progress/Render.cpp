@@ -1,4 +1,4 @@
-#include "Render.hpp"
+#include "progress/Render.hpp"
 
 void Render::start() { Anim = gameObject().getComponent<gf::Animator>(); }
 

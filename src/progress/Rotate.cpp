@@ -1,3 +1,3 @@
-#include "Rotate.hpp"
+#include "progress/Rotate.hpp"
 
 void Rotate::update() { transform().localRotation.z += speed * gf::Time::deltaTime(); }

@@ -1,4 +1,4 @@
-#include "Screenresuluton.hpp"
+#include "progress/Screenresuluton.hpp"
 
 #include <cmath>
 

@@ -1,19 +1,19 @@
-#include "SelectMapTouch.hpp"
+#include "progress/SelectMapTouch.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "GlobalConsts.hpp"
-#include "GroupMove.hpp"
-#include "MapLoader.hpp"
-#include "WorldData.hpp"
-#include "level.hpp"
+#include "board/GlobalConsts.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "play/SavedGame.hpp"
+#include "progress/GroupMove.hpp"
+#include "progress/WorldData.hpp"
+#include "progress/level.hpp"
 #include "standins/ServiceUi.hpp"
 
 std::int32_t SelectMapTouch::GroupIndex = 0;

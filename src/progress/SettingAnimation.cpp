@@ -1,4 +1,4 @@
-#include "SettingAnimation.hpp"
+#include "progress/SettingAnimation.hpp"
 
 #include "platform/Tween.hpp"
 

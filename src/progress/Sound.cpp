@@ -1,4 +1,4 @@
-#include "Sound.hpp"
+#include "progress/Sound.hpp"
 
 #include "platform/Backend.hpp"
 

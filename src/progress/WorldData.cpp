@@ -1,11 +1,11 @@
-#include "WorldData.hpp"
+#include "progress/WorldData.hpp"
 
 #include <algorithm>
 #include <string>
 
-#include "DataLoader.hpp"
-#include "PrefsSerializer.hpp"
-#include "level.hpp"
+#include "progress/DataLoader.hpp"
+#include "progress/PrefsSerializer.hpp"
+#include "progress/level.hpp"
 
 std::vector<PlayerRef> WorldData::Maps;
 std::int32_t WorldData::world = 0;

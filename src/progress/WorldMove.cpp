@@ -1,8 +1,8 @@
-#include "WorldMove.hpp"
+#include "progress/WorldMove.hpp"
 
 #include <cmath>
 
-#include "WorldTouch.hpp"
+#include "progress/WorldTouch.hpp"
 
 void WorldMove::update() {
   if (X != kIdle && static_cast<float>(X) != transform().localPosition.x) MoveToX(static_cast<float>(X));

@@ -1,16 +1,16 @@
-#include "WorldTouch.hpp"
+#include "progress/WorldTouch.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "GlobalConsts.hpp"
-#include "SelectMapTouch.hpp"
-#include "WorldData.hpp"
-#include "WorldMove.hpp"
+#include "board/GlobalConsts.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "progress/SelectMapTouch.hpp"
+#include "progress/WorldData.hpp"
+#include "progress/WorldMove.hpp"
 
 std::int32_t WorldTouch::WorldIndex = 0;
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ModalPointer.hpp"
-#include "PageTurns.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
+#include "progress/ModalPointer.hpp"
+#include "progress/PageTurns.hpp"
 
 class WorldTouch : public gf::Behaviour {
  public:

@@ -1,4 +1,4 @@
-#include "brScale.hpp"
+#include "progress/brScale.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "button.hpp"
+#include "progress/button.hpp"
 
 #include <cmath>
 

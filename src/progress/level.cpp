@@ -1,4 +1,4 @@
-#include "level.hpp"
+#include "progress/level.hpp"
 
 #include <algorithm>
 

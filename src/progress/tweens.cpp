@@ -1,4 +1,4 @@
-#include "tweens.hpp"
+#include "progress/tweens.hpp"
 
 #include "platform/Tween.hpp"
 

@@ -1,9 +1,8 @@
-#include "BoardScript.hpp"
+#include "scenes/BoardScript.hpp"
 
 #include <charconv>
 #include <string>
 
-#include "GameDumps.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
@@ -17,6 +16,7 @@
 #include "platform/Script.hpp"
 #include "play/Touch.hpp"
 #include "progress/Player.hpp"
+#include "scenes/GameDumps.hpp"
 
 namespace {
 

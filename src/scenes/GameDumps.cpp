@@ -7,7 +7,7 @@
 //   {"dump": "saves"}     which games wait to be continued
 //   {"dump": "services"}  the stand-in services' open panels and sign-in state
 // and what the browser build's test hook returns.
-#include "GameDumps.hpp"
+#include "scenes/GameDumps.hpp"
 
 #include <cstdio>
 

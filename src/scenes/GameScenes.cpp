@@ -1,17 +1,17 @@
 // The scene table: each scene name maps to the function that assembles it.
-#include "GameScenes.hpp"
+#include "scenes/GameScenes.hpp"
 
-#include "BoardInvariants.hpp"
-#include "GameDumps.hpp"
-#include "GameScripts.hpp"
-#include "GlobalConsts.hpp"
-#include "HomeScene.hpp"
-#include "LoadingScene.hpp"
-#include "MapSelectScene.hpp"
-#include "PlayScene.hpp"
-#include "ServicePanels.hpp"
-#include "WorldSelectScene.hpp"
+#include "board/BoardInvariants.hpp"
+#include "board/GlobalConsts.hpp"
 #include "platform/Engine.hpp"
+#include "scenes/GameDumps.hpp"
+#include "scenes/GameScripts.hpp"
+#include "scenes/HomeScene.hpp"
+#include "scenes/LoadingScene.hpp"
+#include "scenes/MapSelectScene.hpp"
+#include "scenes/PlayScene.hpp"
+#include "scenes/ServicePanels.hpp"
+#include "scenes/WorldSelectScene.hpp"
 
 void registerGameScenes(gf::Engine& engine) {
   // The service host comes first in every scene (an open dialog must take the

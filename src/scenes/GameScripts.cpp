@@ -1,9 +1,9 @@
 // The script runner's game extensions, registered with the scenes.
-#include "GameScripts.hpp"
+#include "scenes/GameScripts.hpp"
 
-#include "BoardScript.hpp"
-#include "ProgressScript.hpp"
-#include "ServiceScript.hpp"
+#include "scenes/BoardScript.hpp"
+#include "scenes/ProgressScript.hpp"
+#include "services/ServiceScript.hpp"
 
 void registerGameScripts() {
   registerProgressScript();

@@ -1,27 +1,27 @@
 // The home menu: title, "Arcade" and "classic" sliding in along their paths,
 // the row of small buttons (music, sound, social request, store page), and the
 // music and sound-effect players that stay for the whole run.
-#include "HomeScene.hpp"
+#include "scenes/HomeScene.hpp"
 
 #include <algorithm>
 
-#include "ButtonPress.hpp"
-#include "ContinueMark.hpp"
-#include "FocusRing.hpp"
-#include "Home.hpp"
-#include "MenuKit.hpp"
-#include "Menumove.hpp"
-#include "Music.hpp"
-#include "Pathadvance.hpp"
-#include "Pathclassic.hpp"
-#include "Rotate.hpp"
-#include "Screenresuluton.hpp"
-#include "Sound.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Tween.hpp"
 #include "platform/UiButton.hpp"
-#include "tweens.hpp"
+#include "progress/ButtonPress.hpp"
+#include "progress/ContinueMark.hpp"
+#include "progress/FocusRing.hpp"
+#include "progress/Home.hpp"
+#include "progress/Menumove.hpp"
+#include "progress/Music.hpp"
+#include "progress/Pathadvance.hpp"
+#include "progress/Pathclassic.hpp"
+#include "progress/Rotate.hpp"
+#include "progress/Screenresuluton.hpp"
+#include "progress/Sound.hpp"
+#include "progress/tweens.hpp"
+#include "scenes/MenuKit.hpp"
 
 namespace {
 using namespace menukit;

@@ -1,6 +1,6 @@
-#include "LoadingScene.hpp"
+#include "scenes/LoadingScene.hpp"
 
-#include "GlobalConsts.hpp"
+#include "board/GlobalConsts.hpp"
 #include "platform/Engine.hpp"
 
 namespace {

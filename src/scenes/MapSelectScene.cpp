@@ -1,17 +1,17 @@
 // The level map of one world: 99 level buttons on five pages of 4 x 5, the
 // page dots, the world's title and background, the back button.
-#include "MapSelectScene.hpp"
+#include "scenes/MapSelectScene.hpp"
 
 #include <algorithm>
 
-#include "ContinueMark.hpp"
-#include "FocusRing.hpp"
-#include "GroupMove.hpp"
-#include "MenuKit.hpp"
-#include "SelectMapTouch.hpp"
-#include "WorldData.hpp"
-#include "level.hpp"
 #include "platform/Animation.hpp"
+#include "progress/ContinueMark.hpp"
+#include "progress/FocusRing.hpp"
+#include "progress/GroupMove.hpp"
+#include "progress/SelectMapTouch.hpp"
+#include "progress/WorldData.hpp"
+#include "progress/level.hpp"
+#include "scenes/MenuKit.hpp"
 
 namespace {
 using namespace menukit;

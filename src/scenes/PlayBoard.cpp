@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "PlaySceneParts.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
@@ -22,6 +21,7 @@
 #include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
+#include "scenes/PlaySceneParts.hpp"
 
 namespace {
 

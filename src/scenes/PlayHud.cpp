@@ -2,16 +2,16 @@
 // classic mode), the pause button, the input controller wired to the result
 // and pause screens, the combo ticker, and the templates of the no-move notice
 // and the selection highlight.
-#include "EffectTimer.hpp"
-#include "MapLoader.hpp"
-#include "Menu.hpp"
-#include "PlaySceneParts.hpp"
-#include "Touch.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
 #include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
+#include "play/EffectTimer.hpp"
+#include "play/Menu.hpp"
+#include "play/Touch.hpp"
+#include "scenes/PlaySceneParts.hpp"
 
 namespace {
 // Depth of the interface: in front of the board, behind the result screens.

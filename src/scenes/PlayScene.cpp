@@ -1,11 +1,11 @@
-#include "PlayScene.hpp"
+#include "scenes/PlayScene.hpp"
 
-#include "PlaySceneParts.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 #include "play/BoardCursor.hpp"
 #include "play/GameKeeper.hpp"
 #include "play/Touch.hpp"
+#include "scenes/PlaySceneParts.hpp"
 
 void buildPlayScene() {
   PlaySceneParts parts;

@@ -1,16 +1,16 @@
 // The win, lose and pause screens of the play scene: each a hidden group in
 // front of the board and the interface, with a dimmer, a panel, its labels and
 // its buttons. The in-play controllers show them.
-#include "LoseUI.hpp"
-#include "MapLoader.hpp"
-#include "MenuKit.hpp"
-#include "PauseUI.hpp"
-#include "PlaySceneParts.hpp"
-#include "SettingAnimation.hpp"
-#include "WinUI.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
+#include "play/LoseUI.hpp"
+#include "play/PauseUI.hpp"
+#include "play/WinUI.hpp"
 #include "progress/ButtonPress.hpp"
 #include "progress/FocusRing.hpp"
+#include "progress/SettingAnimation.hpp"
+#include "scenes/MenuKit.hpp"
+#include "scenes/PlaySceneParts.hpp"
 
 namespace {
 using namespace menukit;

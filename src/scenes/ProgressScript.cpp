@@ -1,13 +1,13 @@
 // Script extensions for progress and the menus:
 //   {"force": "win" | "timeout" | "stageup" | "gameover"}  ends the running
 //                         level the quick way, through the game's own paths
-#include "ProgressScript.hpp"
+#include "scenes/ProgressScript.hpp"
 
-#include "GameDumps.hpp"
-#include "MapLoader.hpp"
-#include "Menu.hpp"
-#include "Touch.hpp"
+#include "board/MapLoader.hpp"
 #include "platform/Script.hpp"
+#include "play/Menu.hpp"
+#include "play/Touch.hpp"
+#include "scenes/GameDumps.hpp"
 
 namespace {
 using gf::script::Json;

@@ -1,23 +1,11 @@
 // The stand-in services' panels drawn over the game, and the service objects
 // placed in each scene.
-#include "ServicePanels.hpp"
+#include "scenes/ServicePanels.hpp"
 
 #include <algorithm>
 #include <sstream>
 
-#include "DS_AdMobAdvertisement.hpp"
-#include "DS_CrossPlatformAdvertisement.hpp"
-#include "DS_CrossPlatformCameraAndGallery.hpp"
-#include "DS_CrossPlatformDialogs.hpp"
-#include "DS_CrossPlatformGameService.hpp"
-#include "DS_CrossPlatformSocial.hpp"
-#include "DS_IntegrationFacebook.hpp"
-#include "DS_UICrossPlatformGameServiceAuth.hpp"
-#include "DS_VideoAdsAdvertisement.hpp"
-#include "GlobalConsts.hpp"
-#include "Sound.hpp"
-#include "UIAdvertement.hpp"
-#include "UILoadAdvertement.hpp"
+#include "board/GlobalConsts.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
@@ -26,6 +14,18 @@
 #include "platform/Text.hpp"
 #include "platform/UiButton.hpp"
 #include "progress/FocusRing.hpp"
+#include "progress/Sound.hpp"
+#include "services/DS_AdMobAdvertisement.hpp"
+#include "services/DS_CrossPlatformAdvertisement.hpp"
+#include "services/DS_CrossPlatformCameraAndGallery.hpp"
+#include "services/DS_CrossPlatformDialogs.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
+#include "services/DS_CrossPlatformSocial.hpp"
+#include "services/DS_IntegrationFacebook.hpp"
+#include "services/DS_UICrossPlatformGameServiceAuth.hpp"
+#include "services/DS_VideoAdsAdvertisement.hpp"
+#include "services/UIAdvertement.hpp"
+#include "services/UILoadAdvertement.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceUi.hpp"
 

@@ -1,16 +1,16 @@
 // World selection: three world pages side by side (one in view), their page
 // dots and title, the back button; the progress list is loaded here.
-#include "WorldSelectScene.hpp"
+#include "scenes/WorldSelectScene.hpp"
 
 #include <algorithm>
 
-#include "DataLoader.hpp"
-#include "FocusRing.hpp"
-#include "MenuKit.hpp"
-#include "WorldMove.hpp"
-#include "WorldTouch.hpp"
 #include "platform/Animation.hpp"
-#include "tweens.hpp"
+#include "progress/DataLoader.hpp"
+#include "progress/FocusRing.hpp"
+#include "progress/WorldMove.hpp"
+#include "progress/WorldTouch.hpp"
+#include "progress/tweens.hpp"
+#include "scenes/MenuKit.hpp"
 
 namespace {
 using namespace menukit;

@@ -1,8 +1,8 @@
-#include "DS_AdMobAdvertisement.hpp"
+#include "services/DS_AdMobAdvertisement.hpp"
 
 #include <charconv>
 
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 

@@ -1,6 +1,6 @@
-#include "DS_CrossPlatformAdvertisement.hpp"
+#include "services/DS_CrossPlatformAdvertisement.hpp"
 
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 
 namespace ads = gf::native::ads;

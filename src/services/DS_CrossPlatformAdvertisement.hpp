@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "StateAdvertisement.hpp"
 #include "platform/Engine.hpp"
+#include "services/StateAdvertisement.hpp"
 #include "standins/NativeServices.hpp"
 
 class DS_CrossPlatformAdvertisement : public gf::Behaviour {

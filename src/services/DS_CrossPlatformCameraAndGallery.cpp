@@ -1,6 +1,6 @@
-#include "DS_CrossPlatformCameraAndGallery.hpp"
+#include "services/DS_CrossPlatformCameraAndGallery.hpp"
 
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 
 namespace native = gf::native;

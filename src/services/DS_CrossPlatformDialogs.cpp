@@ -1,6 +1,6 @@
-#include "DS_CrossPlatformDialogs.hpp"
+#include "services/DS_CrossPlatformDialogs.hpp"
 
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/NativeServices.hpp"
 #include "standins/ServiceClock.hpp"
 

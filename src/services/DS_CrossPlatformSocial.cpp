@@ -1,6 +1,6 @@
-#include "DS_CrossPlatformSocial.hpp"
+#include "services/DS_CrossPlatformSocial.hpp"
 
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 

@@ -1,8 +1,8 @@
-#include "DS_IntegrationFacebook.hpp"
+#include "services/DS_IntegrationFacebook.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 

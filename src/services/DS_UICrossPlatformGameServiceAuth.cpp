@@ -1,6 +1,6 @@
-#include "DS_UICrossPlatformGameServiceAuth.hpp"
+#include "services/DS_UICrossPlatformGameServiceAuth.hpp"
 
-#include "DS_CrossPlatformGameService.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
 #include "standins/GameServicesClient.hpp"
 
 void DS_UICrossPlatformGameServiceAuth::awake() {

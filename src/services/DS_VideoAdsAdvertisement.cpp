@@ -1,6 +1,6 @@
-#include "DS_VideoAdsAdvertisement.hpp"
+#include "services/DS_VideoAdsAdvertisement.hpp"
 
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 

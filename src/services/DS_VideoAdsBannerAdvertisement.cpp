@@ -1,4 +1,4 @@
-#include "DS_VideoAdsBannerAdvertisement.hpp"
+#include "services/DS_VideoAdsBannerAdvertisement.hpp"
 
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"

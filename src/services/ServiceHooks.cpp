@@ -1,8 +1,8 @@
-#include "ServiceHooks.hpp"
+#include "services/ServiceHooks.hpp"
 
-#include "DS_AdMobAdvertisement.hpp"
-#include "DS_IntegrationFacebook.hpp"
-#include "DS_VideoAdsAdvertisement.hpp"
+#include "services/DS_AdMobAdvertisement.hpp"
+#include "services/DS_IntegrationFacebook.hpp"
+#include "services/DS_VideoAdsAdvertisement.hpp"
 
 namespace ServiceHooks {
 

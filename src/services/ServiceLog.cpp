@@ -1,4 +1,4 @@
-#include "ServiceLog.hpp"
+#include "services/ServiceLog.hpp"
 
 #include <regex>
 

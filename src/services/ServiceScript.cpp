@@ -1,19 +1,19 @@
-#include "ServiceScript.hpp"
+#include "services/ServiceScript.hpp"
 
 #include <functional>
 #include <map>
 
-#include "DS_AdMobAdvertisement.hpp"
-#include "DS_CrossPlatformAdvertisement.hpp"
-#include "DS_CrossPlatformCameraAndGallery.hpp"
-#include "DS_CrossPlatformDialogs.hpp"
-#include "DS_CrossPlatformGameService.hpp"
-#include "DS_CrossPlatformSocial.hpp"
-#include "DS_IntegrationFacebook.hpp"
-#include "DS_VideoAdsAdvertisement.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Script.hpp"
 #include "scenes/GameDumps.hpp"
+#include "services/DS_AdMobAdvertisement.hpp"
+#include "services/DS_CrossPlatformAdvertisement.hpp"
+#include "services/DS_CrossPlatformCameraAndGallery.hpp"
+#include "services/DS_CrossPlatformDialogs.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
+#include "services/DS_CrossPlatformSocial.hpp"
+#include "services/DS_IntegrationFacebook.hpp"
+#include "services/DS_VideoAdsAdvertisement.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
 

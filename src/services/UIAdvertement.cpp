@@ -1,6 +1,6 @@
-#include "UIAdvertement.hpp"
+#include "services/UIAdvertement.hpp"
 
-#include "DS_CrossPlatformGameService.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
 
 void UIAdvertement::OnclickAdmobFullScreen() {}
 

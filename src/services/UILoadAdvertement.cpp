@@ -1,6 +1,6 @@
-#include "UILoadAdvertement.hpp"
+#include "services/UILoadAdvertement.hpp"
 
-#include "DS_AdMobAdvertisement.hpp"
+#include "services/DS_AdMobAdvertisement.hpp"
 
 // The call belongs to this object: leaving the scene sooner drops it.
 void UILoadAdvertement::start() {

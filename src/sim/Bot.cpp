@@ -1,18 +1,18 @@
-#include "Bot.hpp"
+#include "sim/Bot.hpp"
 
 #include <set>
 #include <utility>
 #include <vector>
 
-#include "Cell.hpp"
-#include "CellScript.hpp"
-#include "Editor.hpp"
-#include "Jewel.hpp"
-#include "JewelController.hpp"
-#include "JewelSpawn.hpp"
-#include "MapLoader.hpp"
-#include "Supporter.hpp"
-#include "Touch.hpp"
+#include "board/Cell.hpp"
+#include "board/CellScript.hpp"
+#include "board/Editor.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelController.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
+#include "play/Supporter.hpp"
+#include "play/Touch.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Sim.hpp"
+#include "sim/Sim.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,23 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "Bot.hpp"
-#include "Editor.hpp"
-#include "Jewel.hpp"
-#include "JewelSpawn.hpp"
-#include "MapLoader.hpp"
-#include "Menu.hpp"
-#include "Player.hpp"
-#include "Process.hpp"
-#include "SavedGame.hpp"
-#include "Touch.hpp"
-#include "WinUI.hpp"
+#include "board/Editor.hpp"
+#include "board/Jewel.hpp"
+#include "board/JewelSpawn.hpp"
+#include "board/MapLoader.hpp"
+#include "board/Process.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "play/Menu.hpp"
+#include "play/SavedGame.hpp"
+#include "play/Touch.hpp"
+#include "play/WinUI.hpp"
+#include "progress/Player.hpp"
 #include "scenes/GameScenes.hpp"
+#include "sim/Bot.hpp"
 
 namespace {
 

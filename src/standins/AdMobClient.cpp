@@ -1,8 +1,8 @@
 // The stand-in AdMob client: timed loads, placeholder panels, events.
-#include "AdMobClient.hpp"
+#include "standins/AdMobClient.hpp"
 
-#include "ServiceClock.hpp"
-#include "ServiceSettings.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
 
 namespace gf::admob {
 

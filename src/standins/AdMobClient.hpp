@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ServiceUi.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace gf::admob {
 

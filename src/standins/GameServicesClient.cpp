@@ -1,6 +1,6 @@
 // The stand-in game services: a local profile, leaderboards and achievements
 // in the data directory, saved games as files there.
-#include "GameServicesClient.hpp"
+#include "standins/GameServicesClient.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "ServiceClock.hpp"
-#include "ServiceSettings.hpp"
-#include "ServiceUi.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
 
 using nlohmann::json;
 

@@ -1,14 +1,12 @@
 // Stand-in for the platform game services (sign-in, leaderboards,
 // achievements, saved games). There is no online account: the player is a
 // local profile of this device ("gameServices.profile"), and its alias, shown
-// under its name on screen, says so ("this device only"). Each leaderboard keeps the best of every profile that played on
-// this device, and a rank is the place among them. Sign-in state, leaderboard
-// scores and achievement progress are kept in <data dir>/games/*.json, saved games are
-// files in <data dir>/games/saves/. Without a data directory everything lives
-// in memory. The leaderboard and achievement views are panels the player
-// closes. Every answer arrives "standIn.callDelaySeconds" later through the
-// service clock. Failure switches: "games.signIn", "games.signOut",
-// "games.achievements", "games.leaderboards", "games.savedGames".
+// under its name on screen, says so ("this device only"). Each leaderboard keeps the best of every profile
+// that played on this device, and a rank is the place among them. Sign-in state, leaderboard scores and
+// achievement progress are kept in <data dir>/games/*.json, saved games are files in <data dir>/games/saves/.
+// Without a data directory everything lives in memory. The leaderboard and achievement views are panels the
+// player closes. Every answer arrives "standIn.callDelaySeconds" later through the service clock. Failure
+// switches: "games.signIn", "games.signOut", "games.achievements", "games.leaderboards", "games.savedGames".
 #pragma once
 
 #include <cstdint>
@@ -17,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ServiceTypes.hpp"
+#include "standins/ServiceTypes.hpp"
 
 namespace gf::games {
 

@@ -1,7 +1,7 @@
 // The stand-in native-services package: dialogs, date picker and preloader as
 // panels; review prompt and sharing as log lines; no camera or gallery; and
 // the package's ads clients.
-#include "NativeServices.hpp"
+#include "standins/NativeServices.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +10,9 @@
 #include <map>
 #include <memory>
 
-#include "ServiceClock.hpp"
-#include "ServiceSettings.hpp"
 #include "platform/Log.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
 
 namespace gf::native {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "ServiceTypes.hpp"
-#include "ServiceUi.hpp"
 #include "platform/Math.hpp"
+#include "standins/ServiceTypes.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace gf::native {
 

@@ -1,5 +1,5 @@
 // Deferred calls on unscaled time, for the stand-in service clients.
-#include "ServiceClock.hpp"
+#include "standins/ServiceClock.hpp"
 
 #include <algorithm>
 #include <cstdint>

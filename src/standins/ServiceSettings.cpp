@@ -1,6 +1,6 @@
 // The service settings: the committed file, the data directory's file merged
 // over it, and the failure switches with their environment override.
-#include "ServiceSettings.hpp"
+#include "standins/ServiceSettings.hpp"
 
 #include <algorithm>
 #include <cstdlib>

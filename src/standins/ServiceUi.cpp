@@ -1,5 +1,5 @@
 // The open service panels, newest last.
-#include "ServiceUi.hpp"
+#include "standins/ServiceUi.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The stand-in social-network SDK: a local profile, an overlay panel for
 // login, a notice that there is no network to post or send to for sharing and
 // game requests, and a friends list from a local file.
-#include "SocialClient.hpp"
+#include "standins/SocialClient.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -9,11 +9,11 @@
 #include <random>
 #include <sstream>
 
-#include "ServiceClock.hpp"
-#include "ServiceSettings.hpp"
-#include "ServiceUi.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
 
 using nlohmann::json;
 

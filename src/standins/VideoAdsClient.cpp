@@ -1,15 +1,15 @@
 // The stand-in video-ad network: placements that get ready after a delay,
 // placeholder videos and a banner strip.
-#include "VideoAdsClient.hpp"
+#include "standins/VideoAdsClient.hpp"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "ServiceClock.hpp"
-#include "ServiceSettings.hpp"
-#include "ServiceUi.hpp"
+#include "standins/ServiceClock.hpp"
+#include "standins/ServiceSettings.hpp"
+#include "standins/ServiceUi.hpp"
 
 namespace gf::videoads {
 
