@@ -18,6 +18,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Recording.hpp"
 #include "platform/Script.hpp"
 
 namespace gf {
@@ -30,6 +31,7 @@ void printHelp(const GameHooks& hooks) {
       "\n"
       "usage: gemfall [options]            open the window and play\n"
       "       gemfall script FILE.json     run the game headless, following a script\n"
+      "       gemfall replay FILE          play a recorded game headless and print its final board\n"
       "       gemfall sim [options]        autoplayer (see gemfall sim --help)\n"
       "\n"
       "options:\n"
@@ -42,7 +44,10 @@ void printHelp(const GameHooks& hooks) {
       "  --frames N          stop after N frames\n"
       "  --screenshot FILE   draw with a window-less software renderer and write the last frame as PNG\n"
       "  --level N           start level N at once (--classic: a classic game)\n"
-      "  --stats             print the time to the first frame, frame times and CPU use at exit\n",
+      "  --stats             print the time to the first frame, frame times and CPU use at exit\n"
+      "\n"
+      "In the window, F8 writes the recording of the game so far to last-game.replay in the data\n"
+      "directory; a crash writes it to crash.replay there. gemfall replay plays either.\n",
       hooks.title.c_str(), hooks.version.c_str());
 }
 
@@ -144,9 +149,20 @@ int runGame(const RunOptions& opts, const GameHooks& hooks) {
     }
   }
   const std::uint64_t seed = opts.seeded ? opts.seed : (headless ? 1 : std::random_device{}());
-  Engine engine(backend.get(), seed);
-  if (hooks.registerScenes) hooks.registerScenes(engine);
   const std::string first = opts.scene.empty() ? hooks.firstScene : opts.scene;
+  // The game is kept as it is played, from the preferences it starts from.
+  Recorder recorder(seed, first, opts.start, Prefs::serialize(Prefs::all()));
+  if (!headless) recorder.writeOnCrash(dataDir + "/crash.replay");
+  backend->recordingWanted = [&recorder, path = dataDir + "/last-game.replay"] {
+    std::string why;
+    if (recorder.write(path, why))
+      Log::line("the recording of this game is in " + path);
+    else
+      Log::line("cannot write the recording " + path + ": " + why);
+  };
+  Engine engine(backend.get(), seed);
+  engine.setRecorder(&recorder);
+  if (hooks.registerScenes) hooks.registerScenes(engine);
   if (!engine.hasScene(first)) {
     std::fprintf(stderr, "gemfall: no scene named \"%s\"\n", first.c_str());
     return 2;
@@ -180,6 +196,13 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
       return 2;
     }
     return script::run(argv[2], hooks, std::cout, std::cerr);
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "replay") == 0) {
+    if (argc != 3) {
+      std::fprintf(stderr, "usage: gemfall replay FILE\n");
+      return 2;
+    }
+    return replay(argv[2], hooks, std::cout, std::cerr);
   }
   if (argc >= 2 && argv[1][0] != '-' && hooks.subcommand) {
     const int rc = hooks.subcommand(argc - 1, argv + 1);

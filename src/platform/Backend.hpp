@@ -39,6 +39,10 @@ class Backend {
   // A short buzz of the device, where it has one.
   virtual void vibrate(int /*ms*/) {}
   virtual bool vsyncOn() const { return false; }
+
+  // Called when the player asks for the recording of the game (the window's
+  // F8); the program around the engine sets it.
+  std::function<void()> recordingWanted;
 };
 
 struct BackendOptions {

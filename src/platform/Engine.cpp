@@ -11,6 +11,7 @@
 #include "platform/AnimationSystem.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
+#include "platform/Recording.hpp"
 #include "platform/Tween.hpp"
 
 namespace gf {
@@ -387,30 +388,49 @@ void Engine::startScene(const std::string& name) {
   if (building_ == 0) finishBuild();
 }
 
+namespace {
+// A display of 60 Hz does not deliver exactly 16.667 ms a frame; a tick taken
+// up to this much early keeps it at one tick a frame instead of alternating
+// zero and two.
+constexpr double kTickSlack = 0.002;
+}  // namespace
+
 bool Engine::step() {
   if (quit_) return false;
+  // Time: the frame's real time is owed to the game (headless: exactly one tick).
+  const double dt = backend_ ? backend_->frameTime() : kTick;
+  owed_ += std::max(0.0, dt);
+  // Input: what came since the last frame waits in the input state for the
+  // first tick that runs; its edges are cleared after that tick.
+  if (backend_ != nullptr && !inputOverride_ && !backend_->pollEvents(input_)) {
+    quit_ = true;
+    input_.quitRequested = true;  // this last frame still runs: the game keeps what it must
+  }
+  lastTicks_ = 0;
+  while (lastTicks_ < kMaxTicksPerFrame && (owed_ >= kTick - kTickSlack || (lastTicks_ == 0 && quit_))) {
+    tick();
+    owed_ -= kTick;
+    ++lastTicks_;
+  }
+  if (owed_ >= kTick) owed_ = 0;  // a stall: the rest is dropped
+  // Render: nothing while nobody can see the window (minimised, hidden, a
+  // hidden tab); the game itself goes on, and the next frame shown is drawn.
+  if (backend_ != nullptr && input_.shown) backend_->render(*this);
+  return !quit_;
+}
+
+void Engine::tick() {
   // 1. time
-  const double dt = backend_ ? backend_->frameTime() : 1.0 / 60.0;
-  const bool fixed = backend_ ? backend_->fixedStep() : true;
-  time_.frameTime = dt;
-  time_.deltaTime = static_cast<float>(dt * time_.timeScale);
-  if (fixed || time_.frame == 0)
-    time_.smoothDeltaTime = time_.deltaTime;
-  else
-    time_.smoothDeltaTime = time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
-  if (time_.timeScale == 0) time_.smoothDeltaTime = 0;  // a frozen game moves nothing
+  time_.frameTime = kTick;
+  time_.deltaTime = static_cast<float>(kTick * time_.timeScale);
+  // A frozen game moves nothing.
+  time_.smoothDeltaTime = time_.timeScale == 0 ? 0 : time_.deltaTime;
   time_.time += time_.deltaTime;
-  time_.unscaledTime += dt;
+  time_.unscaledTime += kTick;
   ++time_.frame;
   // 2. input
-  if (backend_ != nullptr && !inputOverride_) {
-    input_.clearEdges();
-    if (!backend_->pollEvents(input_)) {
-      quit_ = true;
-      input_.quitRequested = true;  // this last frame still runs: the game keeps what it must
-    }
-  }
   input_.applyPending();
+  if (recorder_ != nullptr) recorder_->tick(time_.frame, input_);
   // 3-7. behaviours, tasks, delayed calls, animation
   runStarts();
   runUpdates();
@@ -426,17 +446,13 @@ bool Engine::step() {
     pendingScene_.reset();
     startScene(next);
   }
-  // What is drawn in this frame has started: a scene loaded just now, and an
-  // object made or shown during the frame, start before the frame is drawn, so
-  // no frame ever shows a screen before its start has set it up (a world drawn
-  // locked, a level map without buttons, a pause screen in its other layout).
+  // What is drawn has started: a scene loaded just now, and an object made or
+  // shown during the tick, start before the frame is drawn, so no frame ever
+  // shows a screen before its start has set it up (a world drawn locked, a
+  // level map without buttons, a pause screen in its other layout).
   runStarts();
   if (frameHook_) frameHook_();
-  // 10. render: nothing while nobody can see the window (minimised, hidden, a
-  // hidden tab); the game itself goes on, and the next frame shown is drawn.
-  if (backend_ != nullptr && input_.shown) backend_->render(*this);
-  if (inputOverride_) input_.clearEdges();
-  return !quit_;
+  input_.clearEdges();
 }
 
 // ---------------------------------------------------------------- random

@@ -1,9 +1,13 @@
 // The engine: owns every scene object, runs the frame, schedules stepped tasks,
 // delayed calls and removals, keeps time and loads scenes by name.
 //
-// Frame order (Engine::step), each phase over objects in creation order:
-//   1. time      advance game time by the frame time times the time scale
-//   2. input     read the backend's (or the script's) pointer and keys
+// The game moves in fixed ticks of 1/60 s, whatever the display does: a frame
+// (Engine::step) adds its real time to what the game owes, reads the backend's
+// input, runs as many ticks as are owed (at most kMaxTicksPerFrame) and draws
+// once. Each tick, over objects in creation order:
+//   1. time      advance game time by one tick times the time scale
+//   2. input     apply the input the backend (or a script) fed, one pointer
+//                edge a tick; a recorder, when one listens, keeps it
 //   3. start     start() of every enabled behaviour that has not started yet,
 //                including objects created since the last start phase
 //   4. update    update() of every started, enabled, active behaviour
@@ -13,6 +17,7 @@
 //   8. removals  objects whose removal is due are removed; removed objects are
 //                freed and the frames of their tasks destroyed
 //   9. scene     a requested scene load happens
+// then, once a frame:
 //  10. render    the backend draws the frame (when it draws at all)
 // Nothing is freed while it runs: removal "at once" empties every reference at
 // once, but memory and task frames are released in phase 8.
@@ -33,15 +38,16 @@
 namespace gf {
 
 class Backend;
+class Recorder;
 
 struct TimeState {
-  double frameTime = 1.0 / 60.0;  // unscaled seconds of the current frame
+  double frameTime = 1.0 / 60.0;  // unscaled seconds of the current tick (always one tick)
   float timeScale = 1.0f;
   float deltaTime = 0;        // scaled frame time
   float smoothDeltaTime = 0;  // smoothed scaled frame time (equals deltaTime when fixed)
   double time = 0;            // scaled game time at the start of this frame
   double unscaledTime = 0;
-  std::uint64_t frame = 0;
+  std::uint64_t frame = 0;  // ticks run so far
 };
 
 class Engine {
@@ -132,12 +138,24 @@ class Engine {
   std::uint64_t sceneLoads() const { return sceneLoads_; }
 
   // ---- frame
-  // Runs one frame. Returns false once quit() was called.
+  // The game's one step: every tick advances it by this much.
+  static constexpr double kTick = 1.0 / 60.0;
+  // A frame runs at most this many ticks: after a stall (a dragged window, a
+  // slow disk) the game drops the time it lost instead of racing to catch up,
+  // which would make the next frame slower still.
+  static constexpr int kMaxTicksPerFrame = 4;
+  // Runs one frame: the ticks its real time owes (the backend's frame time;
+  // without a backend, one tick), then one drawing. Returns false once quit()
+  // was called.
   bool step();
+  // Ticks the last step ran.
+  int lastTicks() const { return lastTicks_; }
+  // Keeps the input of every tick from now on (null: nobody listens).
+  void setRecorder(Recorder* r) { recorder_ = r; }
   void quit() { quit_ = true; }
   bool quitting() const { return quit_; }
   Backend* backend() const { return backend_; }
-  // Called at the end of every frame before rendering (invariant checks, tools).
+  // Called at the end of every tick, before the frame is drawn (invariant checks, tools).
   void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
   // Internal: the task machinery asks for the current frame and time.
@@ -171,6 +189,7 @@ class Engine {
   void wake(GameObject& obj);
   void fireEnable(GameObject& obj, bool on);
   void markRemoved(GameObject& obj);
+  void tick();
   void runStarts();
   void runUpdates();
   void runTasks();
@@ -201,6 +220,11 @@ class Engine {
   // not at every object. A disabled or hidden behaviour waits here until it can start.
   std::vector<ObjectId> startQueue_;
   TimeState time_;
+  // Real time not yet run as ticks; slightly below zero after a tick taken a
+  // little early (see Engine::step).
+  double owed_ = 0;
+  int lastTicks_ = 0;
+  Recorder* recorder_ = nullptr;
   std::mt19937_64 rng_;
   std::uint64_t randomDraws_ = 0;
   InputState input_;

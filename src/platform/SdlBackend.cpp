@@ -23,7 +23,6 @@
 namespace gf {
 namespace {
 
-constexpr double kMaxFrameTime = 0.1;  // a stall (dragging the window) is not a jump in game time
 constexpr float kDisplayShare = 0.9f;
 constexpr int kMinWindowSide = 120;
 
@@ -92,7 +91,9 @@ class SdlBackend final : public Backend {
       first_ = false;
       return 1.0 / 60.0;
     }
-    return std::clamp(dt, 0.0, kMaxFrameTime);
+    // A stall (dragging the window) is not a jump in game time: the engine
+    // runs at most a few ticks a frame and drops the rest.
+    return std::max(dt, 0.0);
   }
   bool fixedStep() const override { return false; }
 
@@ -182,6 +183,10 @@ class SdlBackend final : public Backend {
         }
         break;
       case SDL_KEYDOWN:
+        // F8 is no key of the game's: it asks for the recording of the game so far.
+        if (e.key.keysym.sym == SDLK_F8 && !e.key.repeat && recordingWanted) recordingWanted();
+        keyboard(e.key, in);
+        break;
       case SDL_KEYUP:
         keyboard(e.key, in);
         break;
