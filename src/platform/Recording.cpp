@@ -333,6 +333,8 @@ int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, s
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
   Log::setServicesOnStderr(false);
+  // The board dump lists the sounds played, as a script's does.
+  Audio::keepLog(true);
   BackendOptions bo;
   bo.audio = false;
   auto backend = makeHeadlessBackend(bo);
