@@ -369,6 +369,13 @@ async function run() {
       return JSON.parse(text);
     },
     frameWorkMs: () => exports.gf_frame_work_ms(),
+    // The recording of the game so far, as text (`gemfall replay FILE` plays it).
+    recording: () => {
+      if (state !== "running" && state !== "quit") return null;
+      const p = exports.gf_recording();
+      const bytes = new Uint8Array(mem(), p);
+      return decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+    },
     // Textures the last frame painted (a frame that makes pictures or texts
     // does the browser's rasterizing inside the game's work).
     frameTextures: () => texturesLastFrame,

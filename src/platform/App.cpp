@@ -202,7 +202,7 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
       std::fprintf(stderr, "usage: gemfall replay FILE\n");
       return 2;
     }
-    return replay(argv[2], hooks, std::cout, std::cerr);
+    return script::replay(argv[2], hooks, std::cout, std::cerr);
   }
   if (argc >= 2 && argv[1][0] != '-' && hooks.subcommand) {
     const int rc = hooks.subcommand(argc - 1, argv + 1);

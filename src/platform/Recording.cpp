@@ -12,21 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/App.hpp"
 #include "platform/AtomicFile.hpp"
-#include "platform/Audio.hpp"
-#include "platform/Backend.hpp"
-#include "platform/Dumps.hpp"
-#include "platform/Engine.hpp"
 #include "platform/Files.hpp"
-#include "platform/Log.hpp"
-#include "platform/Prefs.hpp"
-#include "platform/Script.hpp"
 
 namespace gf {
 
@@ -107,6 +97,22 @@ bool readFields(std::istream& s, InputState& in) {
   return true;
 }
 
+// The end line, made without allocating (a crash handler makes it too).
+std::size_t endLine(char* out, std::uint64_t ticks) {
+  char digits[24];
+  std::size_t n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + ticks % 10);
+    ticks /= 10;
+  } while (ticks > 0);
+  std::memcpy(out, "end ", 4);
+  std::size_t k = 4;
+  while (n > 0) out[k++] = digits[--n];
+  out[k++] = '\n';
+  return k;
+}
+
+#ifndef GEMFALL_WEB
 // ---- what the crash handler reads: the recording's bytes, published after
 // they are written, so whatever moment a signal comes it sees a whole prefix.
 std::atomic<const char*> g_data{nullptr};
@@ -127,20 +133,6 @@ void writeAll(int fd, const char* p, std::size_t n) {
   }
 }
 
-std::size_t endLine(char* out, std::uint64_t ticks) {
-  char digits[24];
-  std::size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + ticks % 10);
-    ticks /= 10;
-  } while (ticks > 0);
-  std::memcpy(out, "end ", 4);
-  std::size_t k = 4;
-  while (n > 0) out[k++] = digits[--n];
-  out[k++] = '\n';
-  return k;
-}
-
 extern "C" void writeRecordingOnCrash(int sig) {
   const char* data = g_data.load();
   const std::size_t size = g_size.load();
@@ -155,12 +147,18 @@ extern "C" void writeRecordingOnCrash(int sig) {
   // The handler was reset on entry: the program now dies of the signal as it would have.
   ::raise(sig);
 }
+#endif
 
 std::string quoted(const std::string& s) { return nlohmann::json(s).dump(); }
 
-std::string freshDataDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "gemfall-replay-XXXXXX").string();
-  return mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string();
+// A JSON value read without exceptions (the browser build has none).
+nlohmann::json readJson(const std::string& text) { return nlohmann::json::parse(text, nullptr, false); }
+
+bool readCount(const std::string& text, std::uint64_t& out) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  out = std::strtoull(text.c_str(), nullptr, 10);
+  return true;
 }
 
 }  // namespace
@@ -170,16 +168,18 @@ std::string freshDataDir() {
 Recorder::Recorder(std::uint64_t seed, const std::string& scene, const std::string& start,
                    const std::string& prefs) {
   std::string head = std::string(kMagic) + "\nseed " + std::to_string(seed) + "\nscene " + quoted(scene) +
-                     "\nstart " + (start.empty() ? "null" : nlohmann::json::parse(start).dump()) +
-                     "\nprefs " + quoted(prefs) + "\n";
+                     "\nstart " + (start.empty() ? "null" : readJson(start).dump()) + "\nprefs " +
+                     quoted(prefs) + "\n";
   append(head.data(), head.size());
 }
 
 Recorder::~Recorder() {
+#ifndef GEMFALL_WEB
   if (!crashWriter_) return;
   for (int sig : kCrashSignals) std::signal(sig, SIG_DFL);
   g_data = nullptr;
   g_size = 0;
+#endif
 }
 
 void Recorder::append(const char* s, std::size_t n) {
@@ -189,18 +189,28 @@ void Recorder::append(const char* s, std::size_t n) {
     std::vector<char> bigger;
     bigger.reserve(std::max<std::size_t>(buf_.capacity() * 2, buf_.size() + n + 4096));
     bigger.assign(buf_.begin(), buf_.end());
-    g_data = crashWriter_ ? bigger.data() : g_data.load();
+    if (crashWriter_) publishData(bigger.data());
     buf_.swap(bigger);
   }
   buf_.insert(buf_.end(), s, s + n);
   publish();
 }
 
+void Recorder::publishData(const char* data) {
+#ifndef GEMFALL_WEB
+  g_data = data;
+#else
+  (void)data;
+#endif
+}
+
 void Recorder::publish() {
   if (!crashWriter_) return;
+#ifndef GEMFALL_WEB
   g_data = buf_.data();
   g_size = buf_.size();
   g_ticks = ticks_;
+#endif
 }
 
 void Recorder::tick(std::uint64_t n, const InputState& in) {
@@ -210,8 +220,8 @@ void Recorder::tick(std::uint64_t n, const InputState& in) {
     const std::string line = "t " + std::to_string(n) + " " + fields + "\n";
     last_ = std::move(fields);
     append(line.data(), line.size());
-  } else if (crashWriter_) {
-    g_ticks = ticks_;
+  } else {
+    publish();
   }
 }
 
@@ -228,6 +238,9 @@ bool Recorder::write(const std::string& path, std::string& why) const {
 }
 
 void Recorder::writeOnCrash(const std::string& path) {
+#ifdef GEMFALL_WEB
+  (void)path;  // a page has no signals; its test hook hands the recording out
+#else
   if (path.size() >= sizeof g_path) return;
   std::snprintf(g_path, sizeof g_path, "%s", path.c_str());
   std::snprintf(g_temp, sizeof g_temp, "%s.crash", path.c_str());
@@ -238,6 +251,7 @@ void Recorder::writeOnCrash(const std::string& path) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int sig : kCrashSignals) sigaction(sig, &sa, nullptr);
+#endif
 }
 
 // ---------------------------------------------------------------- reading
@@ -260,32 +274,27 @@ bool parseRecording(const std::string& text, Recording& out, std::string& why) {
     std::string rest;
     std::getline(ls >> std::ws, rest);
     bool ok = true;
-    try {
-      if (word == "seed") {
-        ok = !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos;
-        if (ok) r.seed = std::stoull(rest);
-      } else if (word == "scene") {
-        r.scene = nlohmann::json::parse(rest).get<std::string>();
-      } else if (word == "start") {
-        const auto j = nlohmann::json::parse(rest);
-        r.start = j.is_null() ? std::string() : j.dump();
-      } else if (word == "prefs") {
-        r.prefs = nlohmann::json::parse(rest).get<std::string>();
-      } else if (word == "t") {
-        std::istringstream fs(rest);
-        Recording::Change c;
-        ok = static_cast<bool>(fs >> c.tick) && readFields(fs, state) &&
-             (r.changes.empty() || c.tick > r.changes.back().tick);
-        c.input = state;
-        if (ok) r.changes.push_back(c);
-      } else if (word == "end") {
-        ok = !rest.empty() && rest.find_first_not_of("0123456789") == std::string::npos;
-        if (ok) r.ticks = std::stoull(rest);
-        ended = true;
-      } else {
-        ok = false;
-      }
-    } catch (const std::exception&) {
+    if (word == "seed") {
+      ok = readCount(rest, r.seed);
+    } else if (word == "scene" || word == "prefs") {
+      const auto j = readJson(rest);
+      ok = j.is_string();
+      if (ok) (word == "scene" ? r.scene : r.prefs) = j.get<std::string>();
+    } else if (word == "start") {
+      const auto j = readJson(rest);
+      ok = j.is_null() || j.is_object();
+      if (ok) r.start = j.is_null() ? std::string() : j.dump();
+    } else if (word == "t") {
+      std::istringstream fs(rest);
+      Recording::Change c;
+      ok = static_cast<bool>(fs >> c.tick) && readFields(fs, state) &&
+           (r.changes.empty() || c.tick > r.changes.back().tick);
+      c.input = state;
+      if (ok) r.changes.push_back(c);
+    } else if (word == "end") {
+      ok = readCount(rest, r.ticks);
+      ended = true;
+    } else {
       ok = false;
     }
     if (!ok) {
@@ -300,70 +309,6 @@ bool parseRecording(const std::string& text, Recording& out, std::string& why) {
   if (!ended) r.ticks = r.changes.empty() ? 0 : r.changes.back().tick;
   out = std::move(r);
   return true;
-}
-
-// ---------------------------------------------------------------- playing
-
-int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
-    err << "replay: cannot read " << file << '\n';
-    return 2;
-  }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  Recording rec;
-  std::string why;
-  if (!parseRecording(ss.str(), rec, why)) {
-    err << "replay: " << file << ": " << why << '\n';
-    return 2;
-  }
-  if (hooks.registerScripts) hooks.registerScripts();
-  const std::string dataDir = freshDataDir();
-  if (dataDir.empty()) {
-    err << "replay: cannot make a temporary data directory\n";
-    return 1;
-  }
-  const Prefs::DataDirLock lock(dataDir);
-  // The preferences the game started from, as its file was.
-  Prefs::open(dataDir);
-  const std::string prefsFile = Prefs::filePath();
-  Prefs::close();
-  if (!rec.prefs.empty()) std::ofstream(prefsFile, std::ios::binary) << rec.prefs;
-  Prefs::open(dataDir);
-  Log::setFile(dataDir + "/gemfall.log");
-  Log::setServicesOnStderr(false);
-  // The board dump lists the sounds played, as a script's does.
-  Audio::keepLog(true);
-  BackendOptions bo;
-  bo.audio = false;
-  auto backend = makeHeadlessBackend(bo);
-  Engine engine(backend.get(), rec.seed);
-  engine.setInputOverride(true);
-  if (hooks.registerScenes) hooks.registerScenes(engine);
-  if (!rec.start.empty()) {
-    if (!script::startWith(engine, rec.start)) return 2;
-  } else if (engine.hasScene(rec.scene)) {
-    engine.startScene(rec.scene);
-  } else {
-    err << "replay: no scene named \"" << rec.scene << "\"\n";
-    return 2;
-  }
-  std::size_t next = 0;
-  InputState& in = engine.input();
-  for (std::uint64_t t = 1; t <= rec.ticks && !engine.quitting(); ++t) {
-    if (next < rec.changes.size() && rec.changes[next].tick == t) {
-      in = rec.changes[next].input;
-      ++next;
-    } else if (next > 0) {
-      // The input of the tick before, edges and all: a tick whose input is
-      // the same as the last has no line of its own.
-      in = rec.changes[next - 1].input;
-    }
-    engine.step();
-  }
-  out << dumps::make(engine, "board").dump() << '\n' << std::flush;
-  return 0;
 }
 
 }  // namespace gf

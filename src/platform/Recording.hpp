@@ -15,15 +15,12 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "platform/Input.hpp"
 
 namespace gf {
-
-struct GameHooks;
 
 // Keeps the recording as it goes, already in its file's form, so a crash
 // handler can write it without building anything.
@@ -51,6 +48,7 @@ class Recorder {
  private:
   void append(const char* s, std::size_t n);
   void publish();
+  static void publishData(const char* data);
   std::vector<char> buf_;
   std::string last_;  // the input fields of the tick before
   std::uint64_t ticks_ = 0;
@@ -73,10 +71,5 @@ struct Recording {
 
 // False (and why) when the text is not a recording.
 bool parseRecording(const std::string& text, Recording& out, std::string& why);
-
-// `gemfall replay FILE`: plays the recording headless in a fresh data directory
-// and prints the board dump (as `gemfall script` prints {"dump": "board"}).
-// Returns the exit code: 0 played, 2 not a recording.
-int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err);
 
 }  // namespace gf

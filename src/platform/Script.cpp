@@ -22,6 +22,7 @@
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Recording.hpp"
 
 namespace gf::script {
 
@@ -407,6 +408,70 @@ bool startWith(Engine& engine, const std::string& startJson) {
     return false;
   }
   return true;
+}
+
+int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) {
+    err << "replay: cannot read " << file << '\n';
+    return 2;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  Recording rec;
+  std::string why;
+  if (!parseRecording(ss.str(), rec, why)) {
+    err << "replay: " << file << ": " << why << '\n';
+    return 2;
+  }
+  if (hooks.registerScripts) hooks.registerScripts();
+  std::string dataDir;
+  try {
+    dataDir = freshTempDir();
+  } catch (const Error& ex) {
+    err << "replay: " << ex.what() << '\n';
+    return 2;
+  }
+  const Prefs::DataDirLock lock(dataDir);
+  // The preferences the game started from, as its file was.
+  Prefs::open(dataDir);
+  const std::string prefsFile = Prefs::filePath();
+  Prefs::close();
+  if (!rec.prefs.empty()) std::ofstream(prefsFile, std::ios::binary) << rec.prefs;
+  Prefs::open(dataDir);
+  Log::setFile(dataDir + "/gemfall.log");
+  Log::setServicesOnStderr(false);
+  // The board dump lists the sounds played, as a script's does.
+  Audio::keepLog(true);
+  BackendOptions bo;
+  bo.audio = false;
+  auto backend = makeHeadlessBackend(bo);
+  Engine engine(backend.get(), rec.seed);
+  engine.setInputOverride(true);
+  if (hooks.registerScenes) hooks.registerScenes(engine);
+  if (!rec.start.empty()) {
+    if (!startWith(engine, rec.start)) return 2;
+  } else if (engine.hasScene(rec.scene)) {
+    engine.startScene(rec.scene);
+  } else {
+    err << "replay: no scene named \"" << rec.scene << "\"\n";
+    return 2;
+  }
+  std::size_t next = 0;
+  InputState& in = engine.input();
+  for (std::uint64_t t = 1; t <= rec.ticks && !engine.quitting(); ++t) {
+    if (next < rec.changes.size() && rec.changes[next].tick == t) {
+      in = rec.changes[next].input;
+      ++next;
+    } else if (next > 0) {
+      // The input of the tick before, edges and all: a tick whose input is
+      // the same as the last has no line of its own.
+      in = rec.changes[next - 1].input;
+    }
+    engine.step();
+  }
+  out << dumps::make(engine, "board").dump() << '\n' << std::flush;
+  return 0;
 }
 
 }  // namespace gf::script

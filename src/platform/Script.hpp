@@ -98,5 +98,10 @@ bool startWith(Engine& engine, const std::string& startJson);
 int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err);
 int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, std::ostream& err);
 
+// `gemfall replay FILE`: plays a recording (Recording.hpp) headless in a fresh
+// data directory and prints its final board dump, as a script's {"dump":
+// "board"} prints it. Returns the exit code: 0 played, 2 not a recording.
+int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err);
+
 }  // namespace script
 }  // namespace gf

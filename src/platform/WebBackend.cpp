@@ -25,6 +25,7 @@
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Recording.hpp"
 
 #define GF_IMPORT(name) __attribute__((import_module("gemfall"), import_name(#name)))
 #define GF_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -220,7 +221,9 @@ class WebBackend final : public Backend {
 
 struct Game {
   std::unique_ptr<WebBackend> backend;
+  std::unique_ptr<Recorder> recorder;  // the game so far, for the test hook
   std::unique_ptr<Engine> engine;
+  std::string recordingText;
   double workMs = 0;
   std::string dumpText;
   bool quit = false;
@@ -290,6 +293,9 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
     std::fprintf(stderr, "gemfall: no scene named \"%s\"\n", first.c_str());
     first = hooks.firstScene;
   }
+  // The page's game is recorded from its first scene on, as the window's is.
+  g.recorder = std::make_unique<gf::Recorder>(seed, first, "", gf::Prefs::serialize(gf::Prefs::all()));
+  g.engine->setRecorder(g.recorder.get());
   g.engine->startScene(first);
   return 0;
 }
@@ -350,4 +356,13 @@ GF_EXPORT(gf_dump) const char* gf_dump(const char* what, int len) {
   g.dumpText =
       gf::dumps::make(*g.engine, kind).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return g.dumpText.c_str();
+}
+
+// The test hook: the recording of the game so far (`gemfall replay` plays
+// it), valid until the next call.
+GF_EXPORT(gf_recording) const char* gf_recording() {
+  gf::Game& g = game();
+  if (!g.recorder) return "";
+  g.recordingText = g.recorder->text();
+  return g.recordingText.c_str();
 }
