@@ -2,13 +2,16 @@
 // and playing it again headless.
 #include "platform/Recording.hpp"
 
+#ifndef GEMFALL_WEB
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <csignal>
+#endif
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -53,7 +53,6 @@ GameHooks webGameHooks();  // web_main.cpp
 
 namespace {
 
-constexpr double kMaxFrameTime = 0.1;  // same clamp as the desktop window
 constexpr const char* kAssetRoot = "/assets/";
 constexpr const char* kDataDir = "/data";
 
@@ -131,7 +130,8 @@ class WebBackend final : public Backend {
     auto px = [](double v) { return static_cast<float>(v > 0 ? v : 0); };
     safeCss_ = {px(top), px(right), px(bottom), px(left)};
   }
-  void setFrameTime(double dt) { dt_ = std::clamp(dt, 0.0, kMaxFrameTime); }
+  // A stall is the engine's to bound (a few ticks a frame), as for the window.
+  void setFrameTime(double dt) { dt_ = std::max(dt, 0.0); }
   void pointer(int kind, double cssX, double cssY) {
     const ScreenFit box = ScreenFit::fit(outW_, outH_);
     const Vec2 p = box.toLogical(static_cast<float>(cssX * dpr_), static_cast<float>(cssY * dpr_));

@@ -38,6 +38,7 @@ await import("./sound.test.mjs");
 await import("./results.test.mjs");
 await import("./saves.test.mjs");
 await import("./input.test.mjs");
+await import("./replay.test.mjs");
 
 let server, browser;
 before(async () => {
