@@ -18,11 +18,14 @@ class Engine;
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Reads window events into `input` (edges already cleared). False: the user
-  // closed the window.
+  // Reads the window events that came since the last frame into `input`
+  // (edges of a frame that ran no tick are still there: they wait for the
+  // next tick). False: the user closed the window.
   virtual bool pollEvents(InputState& input) = 0;
-  // Unscaled seconds of the frame about to run; fixed backends return 1/60.
+  // Real seconds since the last frame, the time the engine owes the game
+  // ticks for; fixed backends return exactly 1/60, so each frame is one tick.
   virtual double frameTime() = 0;
+  // The frames come as fast as the program asks (headless): no pacing.
   virtual bool fixedStep() const = 0;
   // Draws the engine's scene (no-op when the backend does not draw).
   virtual void render(Engine& engine) = 0;
