@@ -140,10 +140,12 @@ class Engine {
   // ---- frame
   // The game's one step: every tick advances it by this much.
   static constexpr double kTick = 1.0 / 60.0;
-  // A frame runs at most this many ticks: after a stall (a dragged window, a
+  // A frame runs at most this many ticks (0.1 s, the longest frame the window
+  // and the page ever let the game see): after a stall (a dragged window, a
   // slow disk) the game drops the time it lost instead of racing to catch up,
-  // which would make the next frame slower still.
-  static constexpr int kMaxTicksPerFrame = 4;
+  // which would make the next frame slower still; down to 10 frames a second
+  // the game keeps real time.
+  static constexpr int kMaxTicksPerFrame = 6;
   // Runs one frame: the ticks its real time owes (the backend's frame time;
   // without a backend, one tick), then one drawing. Returns false once quit()
   // was called.
