@@ -65,11 +65,12 @@ LEVELS_PER_WORLD = 99
 #   new         the feature the band introduces (for the documentation)
 # Room to swap per world: the share of settled fills without a move that an ordinary board of the
 # world may have (see MAX_STUCK_SHARE); the harder levels of the sawtooth and the designs keep any.
-# World 1's open boards give up little difficulty for it (its first small boards excepted, which
-# the saved-game tests play as they are). In worlds 2 and 3 the narrow shapes that stop play are
-# also what makes them slow: world 2 keeps any board, and world 3 only drops the boards that stop
-# most, as far as its win rate may rise, until the curve has another source of difficulty.
-WORLD_STUCK = {1: 0.01, 2: 1.0, 3: 0.3}
+# World 1's open boards give up little difficulty for it, so they are held to half a percent of
+# WORLD_STUCK_FILLS fills (a board of its first band that no board of its series beats keeps the
+# first valid one). In worlds 2 and 3 the narrow shapes that stop play are also what makes them
+# slow: world 2 keeps any board, and world 3 only drops the boards that stop most, as far as its
+# win rate may rise, until the curve has another source of difficulty.
+WORLD_STUCK = {1: 0.005, 2: 1.0, 3: 0.3}
 
 BAND_DEFAULTS = dict(
     shapes=("rect",),
@@ -93,7 +94,7 @@ BAND_DEFAULTS = dict(
 
 BANDS = [
     # ---- world 1: one feature at a time on small boards --------------------------------
-    dict(world=1, first=1, last=8, stuck=1.0, theme="Plain small boards", new="one-layer cells",
+    dict(world=1, first=1, last=8, stuck=WORLD_STUCK[1], theme="Plain small boards", new="one-layer cells",
          shapes=("rect",), cells=(20, 35), max_layers=(20, 35)),
     dict(world=1, first=9, last=20, stuck=WORLD_STUCK[1], theme="Holes in the board", new="holes, drawn shapes",
          shapes=("holes", "holes", "terrace"), cells=(26, 40), max_layers=(26, 40), asym=0.3,
@@ -238,6 +239,9 @@ MIN_MOVE_SHARE_TO_ACCEPT = 0.8  # generator keeps a board only if this share of 
 # games stop several times as often as it says (the greedy bot leaves boards with fewer moves than
 # a random settled fill has), so boards that flow need it at about 0.
 STUCK_FILLS = 100
+# A game makes some 40 to 60 moves, so a board that stops on 1% of them stops about once a game:
+# the world that keeps only boards with room to swap tells that apart with more fills.
+WORLD_STUCK_FILLS = {1: 1000}
 MAX_STUCK_SHARE = 1.0
 MAX_ATTEMPTS = 200  # boards tried per level before giving up
 
@@ -1486,7 +1490,8 @@ def generate_level(index, made):
         limit = knobs["stuck"] if knobs["stuck"] is not None else MAX_STUCK_SHARE
         if role_of(index) == "design":
             limit = 1.0  # a design is drawn as it is; only its obstacles could give way
-        flows = limit >= 1.0 or stuck_share(codes, move_seed_of(index), limit=limit) <= limit + 1e-9
+        fills = WORLD_STUCK_FILLS.get(index // LEVELS_PER_WORLD + 1, STUCK_FILLS)
+        flows = limit >= 1.0 or stuck_share(codes, move_seed_of(index), fills=fills, limit=limit) <= limit + 1e-9
         if not flows and fallback is not None:
             continue
         problems, figures = validate(codes, move_seed_of(index))
@@ -1506,7 +1511,8 @@ def generate_level(index, made):
         raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
                          % (name, MAX_ATTEMPTS))
     made[name] = frozenset(cells_of(closest[1]))
-    closest[2]["stuck_share"] = stuck_share(closest[1], move_seed_of(index))
+    closest[2]["stuck_share"] = stuck_share(closest[1], move_seed_of(index),
+                                            fills=WORLD_STUCK_FILLS.get(index // LEVELS_PER_WORLD + 1, STUCK_FILLS))
     return closest[1], closest[2]
 
 

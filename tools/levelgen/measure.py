@@ -62,7 +62,7 @@ FLOW_RULES = (
 FLOW_RULES_ENFORCED = {
     "level_notices": (),
     "game_notices": (),
-    "world_notices": (),
+    "world_notices": (1,),
     "world_stars": (1,),
     "level_stars": (),
 }
@@ -291,7 +291,9 @@ def enforcement_text():
     parts = []
     for rule in FLOW_RULES:
         worlds = FLOW_RULES_ENFORCED[rule]
-        parts.append("%s %s" % (rule, "in worlds " + ", ".join("%d" % w for w in worlds) if worlds else "reported only"))
+        where = ("in world%s %s" % ("s" if len(worlds) > 1 else "", ", ".join("%d" % w for w in worlds))
+                 if worlds else "reported only")
+        parts.append("`%s` %s" % (rule, where))
     return " (enforced: %s)" % "; ".join(parts)
 
 
