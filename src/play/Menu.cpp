@@ -9,6 +9,7 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Prefs.hpp"
 #include "play/Touch.hpp"
 #include "progress/Sound.hpp"
@@ -18,6 +19,15 @@ bool Menu::IsWin = false;
 bool Menu::IsLose = false;
 std::int64_t Menu::scorebar = 0;
 int Menu::stepsRunning = 0;
+
+namespace {
+// A play scene starts unwon, unlost and (in level mode) with its clock
+// standing; the steps still running belong to the scene that ran them.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Menu::scorebar) &&
+                  gf::GameState::enroll(gf::Keep::Stage, Menu::IsWin, Menu::IsLose) &&
+                  gf::GameState::enroll(gf::Keep::Level, Menu::isRun) &&
+                  gf::GameState::enroll(gf::Keep::Scene, Menu::stepsRunning);
+}  // namespace
 
 namespace {
 constexpr double kClockDelay = 5.0;  // scene start to the clock
@@ -43,7 +53,6 @@ void Menu::setFill(float xScale) {
 
 void Menu::start() {
   onetime = false;
-  stepsRunning = 0;  // the steps of the last scene ended with it
   if (MapLoader::Mode == 1) {
     value = kBarFull / MapLoader::time;
   } else {

@@ -11,6 +11,7 @@
 #include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
@@ -26,6 +27,13 @@ int Touch::noMoveNotices = 0;
 double Touch::noMoveSeconds = 0;
 std::vector<std::array<int, 4>> Touch::swapsPlayed;
 std::deque<std::array<int, 4>> Touch::swapsToReplay;
+
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Touch::BackCount, Touch::supportTime,
+                                        Touch::supportTimeRp, Touch::noMoveNotices, Touch::noMoveSeconds,
+                                        Touch::swapsPlayed, Touch::swapsToReplay) &&
+                  gf::GameState::enroll(gf::Keep::Stage, Touch::isPause);
+}  // namespace
 
 namespace {
 constexpr float kClickLock = 0.2f;  // input lock after a swap attempt

@@ -1,8 +1,12 @@
 #include "progress/Music.hpp"
 
+#include "platform/GameState.hpp"
 #include "platform/Input.hpp"
 
 Music* Music::music = nullptr;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Music::music);
+}  // namespace
 
 namespace {
 bool held = false;  // a game paused by the player's leaving holds the music

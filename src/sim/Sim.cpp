@@ -22,6 +22,7 @@
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
 #include "play/Menu.hpp"
@@ -120,16 +121,14 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
   const auto wall0 = std::chrono::steady_clock::now();
   SimResult r;
   r.game = game;
+  // Every game starts from the state a fresh run of the program has: nothing
+  // an earlier game in this process left behind ends or steers this one.
+  gf::GameState::startOver();
   auto backend = gf::makeHeadlessBackend({});
   gf::Engine e(backend.get(), game.seed);
   e.setInputOverride(true);
   registerGameScenes(e);
   auto bot = makeBot(opts.bot);
-  // Flags of an earlier game in this process must not end this one before
-  // the level start resets them.
-  Menu::IsWin = Menu::IsLose = false;
-  Touch::noMoveNotices = 0;
-  Touch::noMoveSeconds = 0;
   startGame(e, game);
   const long thinkFrames = static_cast<long>(opts.thinkSeconds * 60.0 + 0.5);
   const long capFrames = static_cast<long>((game.level == 0 ? opts.classicCapSeconds : 400.0) * 60.0);
