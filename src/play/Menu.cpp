@@ -1,6 +1,5 @@
 #include "play/Menu.hpp"
 
-#include <charconv>
 #include <memory>
 #include <string>
 
@@ -10,8 +9,8 @@
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/GameState.hpp"
-#include "platform/Prefs.hpp"
 #include "play/Touch.hpp"
+#include "progress/Menumove.hpp"
 #include "progress/Sound.hpp"
 
 bool Menu::isRun = false;
@@ -37,14 +36,6 @@ constexpr double kScoreStepWait = 0.02;  // one classic progress point
 constexpr double kStageUpWait = 1.5;     // board cleared to the next stage
 constexpr float kFillDepth = 0.2f;
 }  // namespace
-
-std::int64_t Menu::classicBest() {
-  const std::string text = gf::Prefs::getString("ClassicHightScore", "0");
-  std::int64_t v = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  return ec == std::errc() && ptr == end ? v : 0;
-}
 
 void Menu::setFill(float xScale) {
   if (TimeBar.size() < 2) return;
@@ -140,13 +131,8 @@ gf::Task Menu::ClassicUplevel() {
       if (gf::GameObject* o = JewelSpawn::JewelList[x][y].get())
         if (auto* j = o->getComponent<Jewel>()) j->Destroying();
   co_await gf::waitSeconds(kStageUpWait);
-  auto next = std::make_shared<Player>();
-  next->Level = (MapLoader::MapPlayer ? MapLoader::MapPlayer->Level : 0) + 1;
-  next->Name = "classic";
-  next->UnLocked = true;
-  next->Stars = 0;
-  next->HightScore = classicBest();
-  MapLoader::MapPlayer = next;
+  MapLoader::MapPlayer =
+      Menumove::ClassicRecord((MapLoader::MapPlayer ? MapLoader::MapPlayer->Level : 0) + 1);
   MapLoader::Mode = 0;
   // The classic score runs on into the next stage.
   gf::loadScene(GlobalConsts::SCENE_PLAY);

@@ -27,10 +27,6 @@ class Menu : public gf::Behaviour {
   // behind its result screen.
   static bool levelOver() { return IsWin || IsLose; }
 
-  // The stored classic best ("ClassicHightScore"); text that is not a number
-  // counts as no best yet.
-  static std::int64_t classicBest();
-
   static constexpr float kBarFull = 28.2f;
   static constexpr std::int64_t kClassicGoal = 5000;
 

@@ -14,8 +14,8 @@
 #include "platform/GameState.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
-#include "platform/Prefs.hpp"
 #include "play/Menu.hpp"
+#include "progress/Menumove.hpp"
 #include "progress/Sound.hpp"
 #include "services/DS_CrossPlatformGameService.hpp"
 
@@ -518,8 +518,7 @@ void Touch::autoplay() {
 void Touch::classiclose() {
   if (classicOver_) return;
   classicOver_ = true;
-  if (Menu::classicBest() < MapLoader::score)
-    gf::Prefs::setString("ClassicHightScore", std::to_string(MapLoader::score));
+  Menumove::RecordClassicBest(MapLoader::score);
   submitClassicLeaderboardScore();
   if (LoseUI) LoseUI->setActive(true);
   if (PlayingUI) PlayingUI->setActive(false);

@@ -29,6 +29,7 @@
 #include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "play/WinUI.hpp"
+#include "progress/Menumove.hpp"
 #include "progress/Player.hpp"
 #include "scenes/GameScenes.hpp"
 #include "sim/Bot.hpp"
@@ -100,12 +101,8 @@ void startGame(gf::Engine& e, const SimGame& g) {
   if (g.continued && continuedSave()) {
     continuedSave()->prepareContinue();
   } else if (g.level == 0) {
-    auto rec = std::make_shared<Player>();
-    rec->Level = 1;
-    rec->Name = "classic";
-    rec->UnLocked = true;
     MapLoader::Mode = 0;
-    MapLoader::MapPlayer = rec;
+    MapLoader::MapPlayer = Menumove::ClassicRecord(1);
     MapLoader::score = 0;
   } else {
     const auto records = loadProgressRecords();
