@@ -12,6 +12,7 @@
 #include "play/Touch.hpp"
 #include "progress/Menumove.hpp"
 #include "progress/Sound.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
 
 bool Menu::isRun = false;
 bool Menu::IsWin = false;
@@ -136,6 +137,16 @@ gf::Task Menu::ClassicUplevel() {
   MapLoader::Mode = 0;
   // The classic score runs on into the next stage.
   gf::loadScene(GlobalConsts::SCENE_PLAY);
+}
+
+void Menu::ClassicOver() {
+  if (classicOver_) return;
+  classicOver_ = true;
+  Menumove::RecordClassicBest(MapLoader::score);
+  DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score);
+  if (LoseUI) LoseUI->setActive(true);
+  if (PlayingUI) PlayingUI->setActive(false);
+  Sound::fail();
 }
 
 void Menu::Win() {

@@ -41,9 +41,15 @@ class Menu : public gf::Behaviour {
 
   gf::Task wait();
   gf::Task ClassicUplevel();
+  // Classic game over: the best score kept, the score submitted to the
+  // leaderboard for a signed-in player (the game-services glue of the scene
+  // checks), the lose screen over the play interface, the fail sound. Runs
+  // once a scene, however the game ends.
+  void ClassicOver();
   gf::Task inctimepersecond(float t);
   gf::Task incscorepersecond(std::int64_t n);
 
  private:
   void setFill(float xScale);
+  bool classicOver_ = false;  // ClassicOver has run in this scene
 };
