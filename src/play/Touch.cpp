@@ -14,6 +14,7 @@
 #include "platform/GameState.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
+#include "play/GamePause.hpp"
 #include "play/Menu.hpp"
 #include "progress/Sound.hpp"
 
@@ -87,7 +88,6 @@ void Touch::update() {
     inputStepWithKeyPress();
   else
     inputStep();
-  pausedAtEndOfFrame_ = isPause;
 }
 
 void Touch::inputStep() {
@@ -101,7 +101,7 @@ void Touch::inputStep() {
   // A busy or locked board ignores the pointer; the pause controls still work.
   // So does a paused one: the pause screen does not lock the board when it is
   // opened a second time in a scene, and nothing may change behind it.
-  if (!Editor::down && !isMove && !isPause) {
+  if (!Editor::down && !isMove && !GamePause::paused()) {
     replayStep();
     selectStep();
     secondJewelStep();
@@ -182,19 +182,13 @@ void Touch::pauseStep() {
   if (!gf::Input::pointerDown()) return;
   gf::GameObject* hit = CheckTouch(gf::Input::pointerPosition());
   if (hit == nullptr || hit->name() != "pause") return;
-  if (isPause || Menu::IsLose || Menu::IsWin) return;
-  isPause = true;
-  startTask(waittodopause(1, 0));
+  if (GamePause::open(GamePause::Reason::Button, PauseUI.get())) startTask(waittodopause(1, 0));
 }
 
-// The pause screen reads the same key: a press that just closed it (the flag
-// was up at the end of the last frame) must not open it again.
+// The pause screen reads the same key: the pause keeps a press that closed it
+// in this frame from opening it again.
 void Touch::backKeyStep() {
-  if (!gf::Input::backPressed()) return;
-  if (isPause || pausedAtEndOfFrame_ || Menu::IsWin || Menu::IsLose) return;
-  isPause = true;
-  if (PauseUI) PauseUI->setActive(true);
-  gf::Time::setTimeScale(0);
+  if (gf::Input::backPressed()) GamePause::open(GamePause::Reason::BackKey, PauseUI.get());
 }
 
 gf::GameObject* Touch::CheckTouch(gf::Vec2 screen) {
@@ -342,13 +336,7 @@ gf::Task Touch::waittodopause(int sprite, int sprite1) {
   setPauseSprite(sprite);
   co_await gf::waitSeconds(kPauseButtonPress);
   setPauseSprite(sprite1);
-  // The level ended while the button played: its result screen stays on top.
-  if (Menu::levelOver()) {
-    isPause = false;
-    co_return;
-  }
-  if (PauseUI) PauseUI->setActive(true);
-  gf::Time::setTimeScale(0);
+  GamePause::showScreen(PauseUI.get());
 }
 
 void Touch::setPauseSprite(int index) {

@@ -101,7 +101,6 @@ class Touch : public gf::Behaviour {
   void setPauseSprite(int index);
   bool secondJewelReached(gf::GameObject* other) const;
   void rememberPointer();
-  bool pausedAtEndOfFrame_ = false;   // isPause as this controller left the last frame
   gf::ObjRef selectMark_;             // the highlight this controller placed
   gf::ObjRef lastHit_;                // the object under the pointer in the last frame
   gf::Vec2 lastPointer_{-1, -1};      // the pointer position in the last frame

@@ -25,6 +25,7 @@
 #include "platform/GameState.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "play/GamePause.hpp"
 #include "play/Menu.hpp"
 #include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
@@ -139,7 +140,7 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
       break;
     }
     // A continued game opens paused; the bot resumes it as a player would.
-    if (game.continued && Touch::isPause && r.frames > 0) {
+    if (game.continued && GamePause::paused() && r.frames > 0) {
       e.input().keyDown(gf::Key::Back);
       e.step();
       e.input().keyUp(gf::Key::Back);
@@ -147,7 +148,7 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
       continue;
     }
     stillFor = boardStill(e, proc) ? stillFor + 1 : 0;
-    if (stillFor > thinkFrames && !Touch::isPause) {
+    if (stillFor > thinkFrames && !GamePause::paused()) {
       stillFor = 0;
       Touch* touch = cached(e, touchRef);
       auto move = touch && bot ? bot->choose(*touch) : std::nullopt;
