@@ -4,13 +4,11 @@
 #include "platform/Input.hpp"
 
 Music* Music::music = nullptr;
-namespace {
-const bool kept = gf::GameState::enroll(gf::Keep::Run, Music::music);
-}  // namespace
 
 namespace {
 bool held = false;  // a game paused by the player's leaving holds the music
 bool away = false;  // the window is away (as the music player last saw it)
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Music::music, held, away);
 
 gf::AudioSource* source() {
   return Music::music ? Music::music->gameObject().getComponent<gf::AudioSource>() : nullptr;
