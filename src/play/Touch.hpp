@@ -1,6 +1,6 @@
-// The play scene's input controller: selection, the swap attempt and its
-// acceptance rule, the pause button and back key, the hint timers and the
-// no-move reactions.
+// The play scene's input controller: selection, the swap attempt (the board's
+// swap rule, JewelController::swapStands, decides it), the pause button and
+// back key (through GamePause), the hint timers and the no-move reactions.
 #pragma once
 
 #include <array>
