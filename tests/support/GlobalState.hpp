@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "GameStatics.hpp"
+#include "platform/Log.hpp"
+#include "platform/Prefs.hpp"
+#include "platform/Resources.hpp"
+#include "platform/Translate.hpp"
 #include "play/SavedGame.hpp"
 #include "standins/AdMobClient.hpp"
 #include "standins/GameServicesClient.hpp"
-#include "platform/Log.hpp"
 #include "standins/NativeServices.hpp"
-#include "platform/Prefs.hpp"
-#include "platform/Resources.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
@@ -32,6 +33,7 @@ inline void restoreFreshProcessState() {
   gf::ServiceClock::clear();
   resetGameStatics();
   gf::Prefs::close();
+  gf::i18n::setLanguage("en");  // a fresh process speaks English until it chooses
   // Games kept in memory (there is no data directory now) end with the process.
   SavedGame::continuing.reset();
   SavedGame::remove(0);
