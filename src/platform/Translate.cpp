@@ -133,17 +133,15 @@ std::vector<std::string> environmentWishes() {
 }
 
 std::string choose(const std::string& asked, const std::vector<std::string>& system) {
-  if (asked == "auto") {
-    Prefs::deleteKey(kPrefKey);
-  } else if (!asked.empty()) {
-    // Only a language the game ships is kept: a typo never sticks.
-    if (pick({asked}) != "en" || asked == "en" || asked.rfind("en_", 0) == 0)
-      Prefs::setString(kPrefKey, pick({asked}));
-  }
+  // Only a language the game ships is taken and kept: a typo never sticks.
+  const std::string wanted = asked.empty() || asked == "auto" ? "" : pick({asked});
+  const bool known = !wanted.empty() && (wanted != "en" || asked == "en" || asked.rfind("en_", 0) == 0 ||
+                                         asked.rfind("en-", 0) == 0);
+  if (asked == "auto") Prefs::deleteKey(kPrefKey);
+  if (known) Prefs::setString(kPrefKey, wanted);
+  if (!asked.empty() && asked != "auto" && !known) Log::line("no language " + asked + " here; see --help");
   const std::string stored = Prefs::getString(kPrefKey, "");
-  const std::string code = !asked.empty() && asked != "auto" ? pick({asked})
-                           : !stored.empty()                 ? pick({stored})
-                                                             : pick(system);
+  const std::string code = known ? wanted : !stored.empty() ? pick({stored}) : pick(system);
   if (!setLanguage(code)) setLanguage("en");
   return language();
 }
