@@ -301,6 +301,10 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
   return 0;
 }
 
+// The language the game speaks ("de", "zh_CN"), NUL-terminated: the page
+// fetches the letters it needs before the first frame.
+GF_EXPORT(gf_language) const char* gf_language() { return gf::i18n::language().c_str(); }
+
 GF_EXPORT(gf_resize) void gf_resize(double cssW, double cssH, double dpr) {
   if (game().backend) game().backend->resize(cssW, cssH, dpr);
 }

@@ -36,6 +36,7 @@ await import("./screen.test.mjs");
 const { restamp } = await import("./firstvisit.test.mjs");
 await import("./sound.test.mjs");
 await import("./results.test.mjs");
+await import("./language.test.mjs");
 await import("./saves.test.mjs");
 await import("./input.test.mjs");
 
