@@ -203,3 +203,46 @@ INSTANTIATE_TEST_SUITE_P(EveryLanguage, Layout, ::testing::ValuesIn(gf::i18n::la
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
+
+namespace {
+
+bool validUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// A word longer than a panel's line is broken between two letters, never
+// inside one (a Cyrillic letter is two bytes, a CJK one three), and a CJK
+// sentence, which has no spaces, still comes in lines that fit.
+TEST(Layout, APanelBreaksLongWordsBetweenLetters) {
+  for (const char* message : {"Достопримечательностьдостопримечательность достопримечательность",
+                              "広告が開くページの代わりです。ネットワークからは何も読み込んでいません。"}) {
+    SCOPED_TRACE(message);
+    auto backend = gf::makeHeadlessBackend({.draw = true, .scale = 1});
+    MenuRig rig(1, backend.get());
+    rig.start("HomeScene");
+    rig.step(2);
+    gf::ServiceUi::Panel p;
+    p.title = "Advertisement";
+    p.message = message;
+    p.buttons = {{"Close", gf::ServiceUi::Style::Positive, {}}};
+    gf::ServiceUi::open(p);
+    rig.step(2);
+    const gf::TextLabel* shown = nullptr;
+    for (gf::GameObject* o : rig.engine.objects())
+      if (o->name() == "Message" && o->activeInHierarchy()) shown = o->getComponent<gf::TextLabel>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(validUtf8(shown->text)) << shown->text;
+    EXPECT_NE(shown->text.find('\n'), std::string::npos) << "the message is broken into lines";
+    EXPECT_LE(shown->drawnWidth, shown->maxWidth * 1.001f) << shown->text;
+  }
+}
+
+}  // namespace
