@@ -246,3 +246,28 @@ TEST(Layout, APanelBreaksLongWordsBetweenLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The words written over a picture fade in and out with it ("No more moves").
+TEST(Layout, WordsOnAPictureFadeWithIt) {
+  MenuRig rig;
+  rig.playLevel(12);
+  rig.step(2);
+  auto* touch = rig.component<Touch>();
+  ASSERT_NE(touch, nullptr);
+  gf::GameObject& notice = rig.engine.instantiate(touch->nomove);
+  const auto* picture = notice.getComponent<gf::SpriteRenderer>();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_GE(notice.childCount(), 2u);
+  for (int frames : {3, 60, 70, 5}) {  // fading in, shown, fading out (at 2.2 s to 2.45 s)
+    rig.step(frames);
+    for (gf::GameObject* child : notice.children()) {
+      const auto* words = child->getComponent<gf::TextLabel>();
+      ASSERT_NE(words, nullptr);
+      EXPECT_FLOAT_EQ(words->color.a, picture->color.a) << words->text << " after " << frames;
+    }
+  }
+}
+
+}  // namespace
