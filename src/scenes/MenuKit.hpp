@@ -65,12 +65,17 @@ class WorldTitleText : public gf::Behaviour {
                                          gf::trLater("FROST PEAKS")};
     static const gf::Color kColours[] = {{0.49f, 1, 0.54f, 1}, {1, 0.7f, 0.28f, 1}, {0.6f, 0.85f, 1, 1}};
     const std::string& name = sr->sprite->name;  // "ui/world2_title"
+    if (name == shown_) return;
+    shown_ = name;
     const std::size_t at = name.find("world");
     const int w = at == std::string::npos ? 0 : name[at + 5] - '1';
     if (w < 0 || w > 2) return;
     text->text = gf::tr(kNames[w]);
     text->color.r = kColours[w].r, text->color.g = kColours[w].g, text->color.b = kColours[w].b;
   }
+
+ private:
+  std::string shown_;  // the title picture the text was written for
 };
 
 inline void worldTitle(gf::GameObject& title) {
