@@ -38,6 +38,9 @@ export const PAINT_IN_FRAME_MS = 4;
 export const PAINT_BETWEEN_FRAMES_MS = 8;
 const QUAD_BYTES = VERTEX_BYTES * 4;
 export const FONT_FAMILY = { regular: "GemfallSans", bold: "GemfallSansBold" };
+// The letters a language needs beyond the Latin ones (Cyrillic, CJK): a face
+// of its own, fetched only for that language; text falls back to it letter by letter.
+export const EXTRA_FAMILY = { regular: "GemfallExtra", bold: "GemfallExtraBold" };
 
 function compile(gl, type, source) {
   const s = gl.createShader(type);
@@ -254,7 +257,8 @@ export class GlRenderer {
       this.lineRatio.set(family, r);
     }
     const size = px / r.height;
-    return { css: `${size}px ${family}, sans-serif`, ascent: size * r.ascent };
+    const extra = bold ? EXTRA_FAMILY.bold : EXTRA_FAMILY.regular;
+    return { css: `${size}px ${family}, ${extra}, sans-serif`, ascent: size * r.ascent };
   }
 
   upload(source) {

@@ -2,7 +2,7 @@
 // progress bar, decodes every picture and the font before the first frame,
 // then runs the game on requestAnimationFrame with the real frame time.
 import { Wasi, WasiExit } from "./wasi.js";
-import { GlRenderer, FONT_FAMILY } from "./gl.js";
+import { GlRenderer, FONT_FAMILY, EXTRA_FAMILY } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
 import { Pictures } from "./pictures.js";
@@ -179,6 +179,27 @@ async function loadFonts(regular, bold) {
   }
 }
 
+// The fonts a language needs beyond the Latin DejaVu of every visit
+// (regular, bold; one file for both where the language has one weight).
+const EXTRA_FONTS = {
+  ru: ["DejaVuSans-Cyrillic.ttf", "DejaVuSans-Bold-Cyrillic.ttf"],
+  ja: ["cjk-ja.otf"],
+  ko: ["cjk-ko.otf"],
+  zh_CN: ["cjk-zh_CN.otf"],
+};
+
+async function loadExtraFonts(lang) {
+  const names = EXTRA_FONTS[lang];
+  if (!names) return;
+  const progress = new Progress(names, false);
+  const [regular, bold] = await Promise.all(names.map((n) => fetchBytes(n, progress)));
+  for (const [family, bytes] of [[EXTRA_FAMILY.regular, regular], [EXTRA_FAMILY.bold, bold ?? regular]]) {
+    const f = new FontFace(family, bytes);
+    await f.load();
+    document.fonts.add(f);
+  }
+}
+
 // Resolves in a later task (the browser may paint and handle input between).
 const nextTask = () => new Promise((r) => setTimeout(r, 0));
 
@@ -191,6 +212,10 @@ function startArgs() {
     const v = q.get(key);
     args[key] = /^-?\d+$/.test(v) ? Number(v) : v === "true" ? true : v === "false" ? false : v;
   }
+  // The language: "?lang=de" (kept as the player's choice; "auto" forgets it),
+  // else the choice kept, else the browser's own list.
+  if (q.has("lang")) args.lang = q.get("lang");
+  args.languages = [...(navigator.languages ?? [navigator.language ?? "en"])];
   return args;
 }
 
@@ -331,6 +356,15 @@ async function run() {
     return fail("Gemfall could not start", err instanceof WasiExit ? `it stopped with status ${err.code}` : String(err));
   }
   if (rc !== 0) return fail("Gemfall could not start", `the game reported ${rc}; the browser console says why`);
+  // The game has chosen its language: the letters it needs beyond Latin come
+  // before the first frame draws any text.
+  try {
+    const p = exports.gf_language?.();
+    const lang = p ? decoder.decode(new Uint8Array(mem(), p).subarray(0, new Uint8Array(mem(), p).indexOf(0))) : "en";
+    await loadExtraFonts(lang);
+  } catch (err) {
+    console.warn(`gemfall: the language's font did not load (${err.message}); some letters may be missing`);
+  }
   mark("startedMs");
   await nextTask();
   resize();

@@ -10,6 +10,7 @@
 #include "platform/Animation.hpp"
 #include "platform/GameState.hpp"
 #include "platform/Log.hpp"
+#include "platform/Translate.hpp"
 #include "play/Menu.hpp"
 #include "play/Touch.hpp"
 #include "progress/WorldData.hpp"
@@ -97,7 +98,7 @@ void MapLoader::setLvlabel() {
   const int level = MapPlayer ? MapPlayer->Level : 1;
   const int d = shownLevel(level);
   if (TextMenu.size() > 1 && TextMenu[1])
-    TextMenu[1]->text = std::to_string(MapPlayer ? MapPlayer->HightScore : 0);
+    TextMenu[1]->text = gf::i18n::groupDigits(MapPlayer ? MapPlayer->HightScore : 0);
   if (TextMenu.size() > 2 && TextMenu[2]) TextMenu[2]->text = std::to_string(d);
   // A game going on from where it was left is no new level to announce.
   const BoardOverride* given = BoardOverride::active();
@@ -118,7 +119,7 @@ void MapLoader::setLvlabel() {
 }
 
 void MapLoader::Scoreupdate() {
-  if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = std::to_string(score);
+  if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = gf::i18n::groupDigits(score);
 }
 
 void MapLoader::abandonLevel(const std::string& why) {

@@ -15,6 +15,7 @@
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
+#include "platform/Translate.hpp"
 #include "standins/AdMobClient.hpp"
 #include "standins/GameServicesClient.hpp"
 #include "standins/NativeServices.hpp"
@@ -33,6 +34,7 @@ inline void restoreFreshProcessState() {
   // service calls, as the program starts.
   gf::GameState::startOver();
   gf::Prefs::close();
+  gf::i18n::setLanguage("en");  // a fresh process speaks English until it chooses
   gf::ServiceUi::closeAll();
   // The stand-in service clients start over, as in a new run of the game.
   gf::ServiceSettings::reload();
