@@ -1,12 +1,18 @@
 // The pack's pictures (SVG and PNG). A picture the game asks for is decoded
-// next, two to a task of their own, so neither the game's frame nor any one
-// task of the page waits for a whole scene's pictures; the rest are decoded in
-// the background once the first scene is drawn, a few each frame (decoding
-// them all at once would hold the frames back by a few hundred milliseconds).
+// next, one to a task of its own, so neither the game's frame nor any one
+// task of the page waits for a whole scene's pictures. Once the first scene is
+// drawn the rest are decoded in the background, one to a task while the page is
+// idle, outside the game's frames: a phone's slower CPU turns even a few
+// decodes inside a frame into a task long enough to hold back a tap.
+
+// Runs fn in a task of its own when the page is idle (soon, where the browser
+// cannot say when it is).
+const whenIdle = typeof requestIdleCallback === "function" ?
+  (fn) => requestIdleCallback(fn, { timeout: 1000 }) : (fn) => setTimeout(fn, 16);
 
 export class Pictures {
   // files: Map of asset path -> bytes.
-  constructor(files, perFrame = 3) {
+  constructor(files) {
     this.entries = new Map();
     for (const [path, bytes] of files) {
       const svg = path.endsWith(".svg");
@@ -17,7 +23,6 @@ export class Pictures {
     }
     this.asked = []; // pictures the game asked for, to decode next
     this.queue = [...this.entries.keys()];
-    this.perFrame = perFrame;
     this.background = false;
     this.left = this.entries.size;
     this.allDone = new Promise((resolve) => { this.resolveAll = resolve; });
@@ -34,21 +39,25 @@ export class Pictures {
 
   // Lets the background decoding begin; resolves when every picture is done.
   start() {
-    this.background = true;
+    if (!this.background) {
+      this.background = true;
+      this.next();
+    }
     return this.allDone;
   }
 
-  // Called once a frame: starts the next few background decodes.
-  tick() {
-    if (!this.background) return;
-    for (let n = 0; n < this.perFrame && this.queue.length;) {
+  // Decodes the next picture nobody asked for yet in an idle task of its own,
+  // and the one after it once that is done (a decode also takes the main
+  // thread when it finishes).
+  next() {
+    while (this.queue.length && this.entries.get(this.queue[0]).state !== "waiting") this.queue.shift();
+    if (!this.queue.length) return;
+    whenIdle(() => {
       const path = this.queue.shift();
-      const e = this.entries.get(path);
-      if (e.state === "waiting") {
-        this.decode(path, e);
-        ++n;
-      }
-    }
+      const e = path && this.entries.get(path);
+      if (!e || e.state !== "waiting") return this.next();
+      this.decode(path, e).then(() => this.next());
+    });
   }
 
   // Resolves to the decoded picture (null when it cannot be decoded), decoding
@@ -64,13 +73,14 @@ export class Pictures {
     return e.promise;
   }
 
-  // Starts the asked-for decodes, two a task.
+  // Starts the asked-for decodes, one a task: a big SVG alone can take a phone
+  // tens of milliseconds.
   pump() {
     if (this.pumping) return;
     this.pumping = true;
     setTimeout(() => {
       this.pumping = false;
-      for (let n = 0; n < 2 && this.asked.length; ++n) {
+      if (this.asked.length) {
         const path = this.asked.shift();
         this.decode(path, this.entries.get(path));
       }
@@ -90,7 +100,7 @@ export class Pictures {
     } else {
       job = createImageBitmap(blob);
     }
-    job.then(
+    return job.then(
       (img) => {
         e.img = img;
         e.state = "ready";
