@@ -1,14 +1,14 @@
 // The pack's pictures (SVG and PNG). A picture the game asks for is decoded
 // next, one to a task of its own, so neither the game's frame nor any one
 // task of the page waits for a whole scene's pictures. Once the first scene is
-// drawn the rest are decoded in the background, one to a task while the page is
-// idle, outside the game's frames: a phone's slower CPU turns even a few
+// drawn the rest are decoded in the background, each started in a task of its
+// own, a few at once, outside the game's frames: a phone's slower CPU turns even a few
 // decodes inside a frame into a task long enough to hold back a tap.
 
-// Runs fn in a task of its own when the page is idle (soon, where the browser
-// cannot say when it is).
-const whenIdle = typeof requestIdleCallback === "function" ?
-  (fn) => requestIdleCallback(fn, { timeout: 1000 }) : (fn) => setTimeout(fn, 16);
+// Background decodes under way at once, at most.
+const IN_FLIGHT = 8;
+// Runs fn in a task of its own.
+const later = (fn) => setTimeout(fn, 0);
 
 export class Pictures {
   // files: Map of asset path -> bytes.
@@ -24,6 +24,8 @@ export class Pictures {
     this.asked = []; // pictures the game asked for, to decode next
     this.queue = [...this.entries.keys()];
     this.background = false;
+    this.inFlight = 0; // background decodes under way
+    this.startAsked = false;
     this.left = this.entries.size;
     this.allDone = new Promise((resolve) => { this.resolveAll = resolve; });
     if (this.left === 0) this.resolveAll();
@@ -46,17 +48,23 @@ export class Pictures {
     return this.allDone;
   }
 
-  // Decodes the next picture nobody asked for yet in an idle task of its own,
-  // and the one after it once that is done (a decode also takes the main
-  // thread when it finishes).
+  // Decodes the pictures nobody asked for yet, each started in a task of its
+  // own, with at most IN_FLIGHT of them decoding at once (the
+  // browser parses each in a task of its own too).
   next() {
-    while (this.queue.length && this.entries.get(this.queue[0]).state !== "waiting") this.queue.shift();
-    if (!this.queue.length) return;
-    whenIdle(() => {
-      const path = this.queue.shift();
-      const e = path && this.entries.get(path);
-      if (!e || e.state !== "waiting") return this.next();
-      this.decode(path, e).then(() => this.next());
+    if (this.startAsked || this.inFlight >= IN_FLIGHT) return;
+    this.startAsked = true;
+    later(() => {
+      this.startAsked = false;
+      let path;
+      while ((path = this.queue.shift()) && this.entries.get(path).state !== "waiting");
+      if (!path) return;
+      ++this.inFlight;
+      this.decode(path, this.entries.get(path)).then(() => {
+        --this.inFlight;
+        this.next();
+      });
+      this.next();
     });
   }
 
