@@ -376,6 +376,11 @@ async function run() {
     },
   }, () => audio.unlock());
   audio.preload();
+  // The browser's first look at the gamepads readies its gamepad service, a
+  // long step: in a task of its own rather than inside the first frame.
+  await nextTask();
+  input.pollGamepads();
+  await nextTask();
 
   // The read-only hook for tests: what `gemfall script` dumps give.
   window.gemfall = Object.freeze({
