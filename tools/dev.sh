@@ -123,9 +123,15 @@ case "${1:-play}" in
     # The browser bundle, and the game played in headless chromium.
     build_web build-web/site
     npm_deps
+    # The sanitizer build, at low priority, while the browsers play (they use
+    # a few cores and wait on the game's clock).
+    mkdir -p build/logs
+    nice -n 15 bash tools/reliability.sh --build >build/logs/asan-build.log 2>&1 &
+    asan=$!
     node tests/web/run.mjs build-web/site
     # A new player's first visit in Chromium, Firefox ESR and WebKitGTK.
     node tests/web/engines.mjs build-web/site
+    wait "$asan" || { cat build/logs/asan-build.log; exit 1; }
     # The suite again under the address and undefined-behaviour sanitizers, a
     # soak of every level and classic mode in that build, then a short fuzz
     # pass over every reader (docs/reliability.md).
