@@ -221,11 +221,27 @@ function startArgs() {
 
 // ---- running ----
 
+// Gives the canvas as many pixels as the screen has under it (a size it
+// already has is left alone: setting it clears the drawing buffer).
+function fitCanvas() {
+  const dpr = window.devicePixelRatio || 1;
+  const r = canvas.getBoundingClientRect();
+  const w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
+  if (canvas.width !== w || canvas.height !== h) {
+    canvas.width = w;
+    canvas.height = h;
+  }
+  return { r, dpr };
+}
+
 async function run() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
     return fail("This browser cannot run Gemfall", "It has no WebAssembly. Try a current Chrome, Firefox, Safari or Edge.");
   let gl;
   try {
+    // At its final size first: a WebGL canvas resized after its context is
+    // made allocates its drawing buffer a second time.
+    fitCanvas();
     gl = new GlRenderer(canvas);
   } catch (err) {
     return fail("This browser cannot run Gemfall", "It has no WebGL2 (or it is turned off). Try a current browser, or turn on hardware acceleration.");
@@ -250,6 +266,13 @@ async function run() {
     return fail(err instanceof LoadError ? "Gemfall could not load" : "Gemfall could not start", err.message);
   }
   status.textContent = "Starting…";
+  // The drawing's shaders, in a task of their own, once the files are in: the
+  // browser has readied the context meanwhile, so asking whether they compiled
+  // waits for nothing that was not already done.
+  await nextTask();
+  gl.setup();
+  mark("glMs");
+  await nextTask();
 
   let storage = null;
   try {
@@ -331,13 +354,7 @@ async function run() {
   };
 
   const resize = () => {
-    const dpr = window.devicePixelRatio || 1;
-    const r = canvas.getBoundingClientRect();
-    const w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-    }
+    const { r, dpr } = fitCanvas();
     exports.gf_resize(r.width, r.height, dpr);
     exports.gf_safe_area?.(...safeArea.insets());
   };
@@ -367,6 +384,8 @@ async function run() {
   }
   mark("startedMs");
   await nextTask();
+  exports.gf_preload?.();
+  await nextTask();
   resize();
   window.addEventListener("resize", resize);
   new ResizeObserver(resize).observe(canvas);
@@ -391,6 +410,11 @@ async function run() {
     },
   }, () => audio.unlock());
   audio.preload();
+  // The browser's first look at the gamepads readies its gamepad service, a
+  // long step: in a task of its own rather than inside the first frame.
+  await nextTask();
+  input.pollGamepads();
+  await nextTask();
 
   // The read-only hook for tests: what `gemfall script` dumps give.
   window.gemfall = Object.freeze({
@@ -429,7 +453,6 @@ async function run() {
     const dt = last === null ? 1 / 60 : (t - last) / 1000;
     last = t;
     input.pollGamepads();
-    gl.pictures.tick();
     gl.beforeFrame();
     let go;
     const made = gl.made;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Animation.hpp"
 #include "platform/App.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
@@ -304,6 +305,13 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
 // The language the game speaks ("de", "zh_CN"), NUL-terminated: the page
 // fetches the letters it needs before the first frame.
 GF_EXPORT(gf_language) const char* gf_language() { return gf::i18n::language().c_str(); }
+
+// Reads what the first scene would otherwise read inside its first frame (the
+// animation clips), in a task of the page's own between the start and that
+// frame. Loading them earlier changes nothing but when the reading happens.
+GF_EXPORT(gf_preload) void gf_preload() {
+  if (game().engine) gf::Animations::loadAll();
+}
 
 GF_EXPORT(gf_resize) void gf_resize(double cssW, double cssH, double dpr) {
   if (game().backend) game().backend->resize(cssW, cssH, dpr);
