@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config python3 clang-14 libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+  libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  python3-polib python3-fonttools fonts-noto-cjk)
 
 # The browser build: clang 16 for wasm32-wasi with Debian's wasi-libc and
 # libc++, binaryen to shrink the module, lame for the music, fonttools and

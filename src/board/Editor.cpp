@@ -6,9 +6,13 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/GameState.hpp"
 #include "play/Menu.hpp"
 
 bool Editor::down = false;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Editor::down);
+}  // namespace
 
 namespace {
 

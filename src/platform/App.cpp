@@ -20,6 +20,7 @@
 #include "platform/Prefs.hpp"
 #include "platform/Recording.hpp"
 #include "platform/Script.hpp"
+#include "platform/Translate.hpp"
 
 namespace gf {
 
@@ -44,6 +45,7 @@ void printHelp(const GameHooks& hooks) {
       "  --frames N          stop after N frames\n"
       "  --screenshot FILE   draw with a window-less software renderer and write the last frame as PNG\n"
       "  --level N           start level N at once (--classic: a classic game)\n"
+      "  --lang CODE         speak that language from now on (de, pt_BR, ja, ...; auto: the system's)\n"
       "  --stats             print the time to the first frame, frame times and CPU use at exit\n"
       "\n"
       "In the window, F8 writes the recording of the game so far to last-game.replay in the data\n"
@@ -134,6 +136,7 @@ int runGame(const RunOptions& opts, const GameHooks& hooks) {
   }
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
+  i18n::choose(opts.lang, i18n::environmentWishes());
 
   BackendOptions bo;
   std::unique_ptr<Backend> backend;
@@ -247,6 +250,8 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
       opts.frames = n;
     } else if (a == "--screenshot") {
       opts.screenshot = value("a file name");
+    } else if (a == "--lang") {
+      opts.lang = value("a language such as de or pt_BR");
     } else if (a == "--stats") {
       opts.stats = true;
     } else if (a == "--level") {

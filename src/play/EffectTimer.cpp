@@ -1,7 +1,12 @@
 #include "play/EffectTimer.hpp"
 
+#include "platform/GameState.hpp"
+
 int EffectTimer::Combo = 0;
 bool EffectTimer::isResetCombo = true;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, EffectTimer::Combo, EffectTimer::isResetCombo);
+}  // namespace
 
 void EffectTimer::start() {
   Combo = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/GameState.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
@@ -10,6 +11,9 @@
 #include "progress/PrefsSerializer.hpp"
 
 std::vector<PlayerRef> DataLoader::DataPlayer;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DataLoader::DataPlayer);
+}  // namespace
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "play/SavedGame.hpp"
@@ -18,6 +19,9 @@
 
 std::int32_t SelectMapTouch::GroupIndex = 0;
 std::int32_t SelectMapTouch::world = 1;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, SelectMapTouch::GroupIndex, SelectMapTouch::world);
+}  // namespace
 
 namespace {
 void storePage(const std::string& key, int index) {

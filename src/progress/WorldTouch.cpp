@@ -6,6 +6,7 @@
 #include "board/GlobalConsts.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "progress/SelectMapTouch.hpp"
@@ -13,6 +14,9 @@
 #include "progress/WorldMove.hpp"
 
 std::int32_t WorldTouch::WorldIndex = 0;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, WorldTouch::WorldIndex);
+}  // namespace
 
 namespace {
 constexpr const char* kPageKey = "WORLD";

@@ -25,7 +25,8 @@ class FlowRig : public boardtest::BoardFixture {
   gf::SpriteRef pauseNormal = std::make_shared<gf::Sprite>(gf::Sprite{"pause", "", {1, 1}});
   gf::SpriteRef pausePressed = std::make_shared<gf::Sprite>(gf::Sprite{"pause_pressed", "", {1, 1}});
 
-  explicit FlowRig(const boardtest::BoardLayout& layout = {}, std::uint64_t seed = 1) : BoardFixture(layout, seed) {
+  explicit FlowRig(const boardtest::BoardLayout& layout = {}, std::uint64_t seed = 1)
+      : BoardFixture(layout, seed) {
     engine.setInputOverride(true);
     Touch::isPause = false;
     pauseUI = &hidden("PauseUI");
@@ -34,6 +35,7 @@ class FlowRig : public boardtest::BoardFixture {
     menu->WinUI = winUI;
     menu->LoseUI = loseUI;
     playingUI = &engine.createObject("PlayingUI");
+    menu->PlayingUI = playingUI;
     pauseButton = &engine.createObject("pause", playingUI);
     pauseButton->transform.localPosition = {2.8f, 5.4f, -3};
     pauseButton->addComponent<gf::SpriteRenderer>().sprite = pauseNormal;
