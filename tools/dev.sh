@@ -118,6 +118,7 @@ case "${1:-play}" in
     ;;
   test)
     python3 tools/levelgen/levelgen.py --check
+    python3 tools/check_layers.py  # no include reaches up the layers
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     engine_tests_libcxx
     # The browser bundle, and the game played in headless chromium.
