@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
-#include "progress/Player.hpp"
 
 class MapLoader : public gf::Behaviour {
  public:

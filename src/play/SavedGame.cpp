@@ -19,6 +19,7 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "board/Player.hpp"
 #include "board/Process.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/Files.hpp"
@@ -26,8 +27,8 @@
 #include "platform/Prefs.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
+#include "progress/DataLoader.hpp"
 #include "progress/Menumove.hpp"
-#include "progress/Player.hpp"
 #include "standins/ServiceUi.hpp"
 
 std::optional<SavedGame> SavedGame::continuing;

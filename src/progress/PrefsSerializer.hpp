@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/Player.hpp"
+#include "board/Player.hpp"
 
 class PrefsSerializer {
  public:

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 #include "progress/ModalPointer.hpp"
 #include "progress/PageTurns.hpp"
-#include "progress/Player.hpp"
 
 class SelectMapTouch : public gf::Behaviour {
  public:

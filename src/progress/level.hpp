@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
-#include "progress/Player.hpp"
 
 class level : public gf::Behaviour {
  public:

@@ -18,6 +18,7 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "board/Player.hpp"
 #include "board/Process.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
@@ -28,7 +29,7 @@
 #include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "play/WinUI.hpp"
-#include "progress/Player.hpp"
+#include "progress/DataLoader.hpp"
 #include "scenes/GameScenes.hpp"
 #include "sim/Bot.hpp"
 
