@@ -1,12 +1,12 @@
 #include "board/Editor.hpp"
 
+#include "board/BoardHooks.hpp"
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Effect.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
-#include "play/Menu.hpp"
 
 bool Editor::down = false;
 
@@ -114,7 +114,7 @@ gf::Task Editor::DestroyAllType(gf::ObjRef obj) {
   if (target == nullptr) co_return;
   const int t = target->type;
   down = true;
-  if (MapLoader::Mode == 1) Menu::isRun = false;
+  if (MapLoader::Mode == 1) BoardHooks::raise(BoardHooks::clockRuns, false);
   for (int x = 0; x < kW; ++x) {
     for (int y = 0; y < kH; ++y) {
       Jewel* g = Jewel::inSlot(x, y);  // afresh: the board changes between hits
@@ -129,9 +129,9 @@ gf::Task Editor::DestroyAllType(gf::ObjRef obj) {
   }
   // A sweep that outlives the level (its hits landed the star piece) leaves
   // the board locked and the clock stopped behind the result screen.
-  if (Menu::levelOver()) co_return;
+  if (BoardHooks::isLevelOver()) co_return;
   down = false;
-  Menu::isRun = true;
+  BoardHooks::raise(BoardHooks::clockRuns, true);
 }
 
 void Editor::cellprocess(int x, int y) {

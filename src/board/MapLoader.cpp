@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardHooks.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/CellScript.hpp"
 #include "board/Effect.hpp"
@@ -10,9 +11,6 @@
 #include "board/Process.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Log.hpp"
-#include "play/Menu.hpp"
-#include "play/Touch.hpp"
-#include "progress/WorldData.hpp"
 
 std::uint8_t MapLoader::Mode = 1;
 PlayerRef MapLoader::MapPlayer;
@@ -37,22 +35,19 @@ void MapLoader::start() { startTask(LevelStart()); }
 
 gf::Task MapLoader::LevelStart() {
   gf::Time::setTimeScale(1);
-  Touch::supportTime = 7.5f;
   if (Mode == 1) {
     starwin = nullptr;
     score = 0;
     Starwin = false;
   }
-  Menu::IsWin = false;
-  Touch::isPause = false;
-  Menu::IsLose = false;
+  // Not won, not lost, not paused, hints from their first idle time; a level's
+  // clock stands until its intro is over, whatever the last scene left behind
+  // (a second pause does not stop the flag before a restart, and a classic
+  // game keeps it on); the clock starts 5 s after the scene loads. A classic
+  // stage keeps the flag as the last stage left it.
+  BoardHooks::raise(BoardHooks::levelStarting);
   Effect::SetCount = 0;
   Effect::bonusLighting = 0;
-  // A level's clock stands until its intro is over, whatever the last scene
-  // left behind (a second pause does not stop the flag before a restart, and a
-  // classic game keeps it on); the clock starts 5 s after the scene loads. A
-  // classic stage keeps the flag as the last stage left it.
-  if (Mode == 1) Menu::isRun = false;
   setbackground();
   setLvlabel();
   // The score label starts with the score the game has now (a classic stage
@@ -63,7 +58,7 @@ gf::Task MapLoader::LevelStart() {
   // first frame (JewelSpawn has put its jewels down).
   if (const BoardOverride* given = BoardOverride::active(); given != nullptr && !given->intro) {
     CellScript::movedone = true;
-    Menu::isRun = true;
+    BoardHooks::raise(BoardHooks::clockRuns, true);
     if (auto* p = gameObject().getComponent<Process>()) p->setEnabled(true);
     co_return;
   }
@@ -130,7 +125,7 @@ void MapLoader::abandonLevel(const std::string& why) {
   }
   leaving = true;
   if (Mode == 1) {
-    if (MapPlayer) WorldData::world = std::clamp((MapPlayer->Level - 1) / 99, 0, 2);
+    if (MapPlayer) BoardHooks::raise(BoardHooks::leavingLevel, MapPlayer->Level);
     gf::Log::line(why + "; back to the level map");
     gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
   } else {

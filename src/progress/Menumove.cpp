@@ -8,8 +8,8 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
-#include "play/SavedGame.hpp"
 #include "progress/ButtonPress.hpp"
+#include "progress/LeftGame.hpp"
 #include "progress/Music.hpp"
 #include "progress/Sound.hpp"
 #include "services/ServiceHooks.hpp"
@@ -157,7 +157,7 @@ void Menumove::OnStartSound() {
 
 void Menumove::classicmode() {
   // A classic game left unfinished is continued ("Continue" on the button).
-  if (const auto saved = SavedGame::load(0)) return saved->continueGame();
+  if (const auto saved = LeftGame::loadOf(0)) return saved->resume();
   MapLoader::MapPlayer = ClassicRecord(1);
   MapLoader::Mode = 0;
   MapLoader::score = 0;

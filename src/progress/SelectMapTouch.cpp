@@ -10,8 +10,8 @@
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
-#include "play/SavedGame.hpp"
 #include "progress/GroupMove.hpp"
+#include "progress/LeftGame.hpp"
 #include "progress/WorldData.hpp"
 #include "progress/level.hpp"
 #include "standins/ServiceUi.hpp"
@@ -156,9 +156,9 @@ gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
   auto* button = obj ? obj->getComponent<level>() : nullptr;
   if (button == nullptr || !button->map) co_return;  // the button went away meanwhile
   // The level left unfinished is continued ("Continue" on its button).
-  const auto saved = SavedGame::load(1);
+  const auto saved = LeftGame::loadOf(1);
   if (saved && saved->level == button->map->Level) {
-    saved->continueGame();
+    saved->resume();
     co_return;
   }
   PlayerRef map = button->map;
@@ -173,7 +173,7 @@ gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
   ask.title = "Level " + left + " is not finished";
   ask.message = "Starting level " + lv + " gives up the game you left in level " + left + ".";
   ask.buttons.push_back({"Start level " + lv, gf::ServiceUi::Style::Destructive, [map] {
-                           SavedGame::remove(1);
+                           LeftGame::removeOf(1);
                            startLevel(map);
                          }});
   ask.buttons.push_back({"Cancel", gf::ServiceUi::Style::Neutral, {}});

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BoardFixture.hpp"
+#include "board/Supporter.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Input.hpp"
-#include "play/Supporter.hpp"
 #include "play/Touch.hpp"
 
 namespace flowtest {
@@ -25,7 +25,8 @@ class FlowRig : public boardtest::BoardFixture {
   gf::SpriteRef pauseNormal = std::make_shared<gf::Sprite>(gf::Sprite{"pause", "", {1, 1}});
   gf::SpriteRef pausePressed = std::make_shared<gf::Sprite>(gf::Sprite{"pause_pressed", "", {1, 1}});
 
-  explicit FlowRig(const boardtest::BoardLayout& layout = {}, std::uint64_t seed = 1) : BoardFixture(layout, seed) {
+  explicit FlowRig(const boardtest::BoardLayout& layout = {}, std::uint64_t seed = 1)
+      : BoardFixture(layout, seed) {
     engine.setInputOverride(true);
     Touch::isPause = false;
     pauseUI = &hidden("PauseUI");

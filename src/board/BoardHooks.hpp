@@ -1,0 +1,45 @@
+// What the board tells the layers above it, and the one thing it asks them.
+// The board sits under the level flow (play) and the sound (progress), so it
+// never calls them: it calls these hooks, which the scenes install as they
+// register (scenes/LayerHooks.cpp). An empty hook does nothing (a board built
+// alone plays silent, with no clock and no level to end).
+#pragma once
+
+#include <functional>
+
+// The board's sound effects.
+enum class BoardSound { JewelClear, Boom, Lightning, Blizzard, IceBreak, LockBreak };
+
+struct BoardHooks {
+  // ---- told
+  static std::function<void(BoardSound)> sound;
+  // The level start puts the level flow's flags back: not won, not lost, not
+  // paused, the hint's first idle time, and in level mode a stopped clock.
+  static std::function<void()> levelStarting;
+  // The level clock and the hint timers stop (false) or run again (true):
+  // the colour-bomb sweep holds them, a board handed in plays at once.
+  static std::function<void(bool)> clockRuns;
+  // A jewel started to fall or was destroyed: the hints wait again.
+  static std::function<void()> boardMoved;
+  // The star piece came to rest on its column's lowest cell.
+  static std::function<void()> starLanded;
+  // A clock jewel was destroyed: seconds of bonus time.
+  static std::function<void(float)> bonusTime;
+  // A score popup came up: the level flow counts it (combo, score, classic
+  // bar) and answers the step of the popup's picture.
+  static std::function<int()> popupScored;
+  // The player leaves the level (a map that cannot be read): the world to
+  // show on the level map is that level's.
+  static std::function<void(int level)> leavingLevel;
+
+  // ---- asked
+  // The level is won or lost.
+  static std::function<bool()> levelOver;
+
+  // Calls a hook that is installed.
+  template <class Hook, class... Args>
+  static void raise(const Hook& hook, Args... args) {
+    if (hook) hook(args...);
+  }
+  static bool isLevelOver() { return levelOver && levelOver(); }
+};
