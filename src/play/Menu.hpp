@@ -31,6 +31,7 @@ class Menu : public gf::Behaviour {
   // counts as no best yet.
   static std::int64_t classicBest();
 
+  static constexpr double kClockDelay = 5.0;  // seconds from the scene start to the clock
   static constexpr float kBarFull = 28.2f;
   static constexpr std::int64_t kClassicGoal = 5000;
 
