@@ -8,6 +8,7 @@
 #include "board/Effect.hpp"
 #include "board/GlobalConsts.hpp"
 #include "board/JewelSpawn.hpp"
+#include "board/Levels.hpp"
 #include "board/Process.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Log.hpp"
@@ -84,15 +85,9 @@ void MapLoader::setbackground() {
     bg->sprite = BackGroundSprite[n - 1];
 }
 
-int MapLoader::shownLevel(int level) {
-  if (level <= 99) return level;
-  if (level <= 198) return level - 99;
-  return level - 198;
-}
-
 void MapLoader::setLvlabel() {
   const int level = MapPlayer ? MapPlayer->Level : 1;
-  const int d = shownLevel(level);
+  const int d = Levels::inWorld(level);
   if (TextMenu.size() > 1 && TextMenu[1])
     TextMenu[1]->text = std::to_string(MapPlayer ? MapPlayer->HightScore : 0);
   if (TextMenu.size() > 2 && TextMenu[2]) TextMenu[2]->text = std::to_string(d);

@@ -43,9 +43,6 @@ class MapLoader : public gf::Behaviour {
   void setLvlabel();
   void Scoreupdate();
 
-  // The number shown for a global level: its number within its world of 99.
-  static int shownLevel(int level);
-
   // A play scene that cannot be built (an unreadable level map, a board that
   // never offers a move): one log line, then back to the level map (level
   // mode) or the home menu (classic mode). Later calls in the same scene only

@@ -2,6 +2,7 @@
 
 #include "board/Editor.hpp"
 #include "board/GlobalConsts.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
@@ -48,7 +49,7 @@ void LoseUI::ButtonAction(const std::string& name) {
   if (name == "menu") {
     startTask(waittodo(0, 1, 0));
     if (levelMode) {
-      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      WorldData::world = Levels::worldOf(MapLoader::MapPlayer->Level);
       gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
     } else {
       gf::loadScene(GlobalConsts::SCENE_HOME);

@@ -2,6 +2,7 @@
 
 #include "board/Editor.hpp"
 #include "board/GlobalConsts.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
@@ -60,7 +61,7 @@ void PauseUI::ButtonAction(const std::string& name) {
     Sound::click();
     startTask(waittodo(0, 1, 0));
     if (MapLoader::Mode == 1 && MapLoader::MapPlayer) {
-      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      WorldData::world = Levels::worldOf(MapLoader::MapPlayer->Level);
       gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
     } else {
       gf::loadScene(GlobalConsts::SCENE_HOME);

@@ -18,6 +18,7 @@
 #include "board/GlobalConsts.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "board/Player.hpp"
 #include "board/Process.hpp"
@@ -209,7 +210,7 @@ bool unresolvedRun(const SavedGame& g, std::string& why) {
 // Every value within what play can reach; false and the first one that is not.
 bool withinReach(const SavedGame& g, std::string& why) {
   const bool level = g.mode == 1;
-  if (g.level < 1 || g.level > (level ? 297 : kMostStage)) {
+  if (g.level < 1 || g.level > (level ? Levels::kCount : kMostStage)) {
     why = (level ? "level " : "classic stage ") + std::to_string(g.level);
     return false;
   }

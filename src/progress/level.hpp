@@ -18,7 +18,4 @@ class level : public gf::Behaviour {
   std::int32_t lvshow = 0;                     // number shown
 
   void start() override;
-
-  // Global level number -> number within its world (1..99).
-  static std::int32_t WorldNumber(std::int32_t Level);
 };

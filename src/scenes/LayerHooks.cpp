@@ -1,8 +1,7 @@
 #include "scenes/LayerHooks.hpp"
 
-#include <algorithm>
-
 #include "board/BoardHooks.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Engine.hpp"
 #include "play/EffectTimer.hpp"
@@ -60,7 +59,7 @@ void installBoardHooks() {
     if (Menu* m = topMenu()) m->timeinc(seconds);
   };
   BoardHooks::popupScored = EffectTimer::countPopup;
-  BoardHooks::leavingLevel = [](int level) { WorldData::world = std::clamp((level - 1) / 99, 0, 2); };
+  BoardHooks::leavingLevel = [](int level) { WorldData::world = Levels::worldOf(level); };
   BoardHooks::levelOver = Menu::levelOver;
 }
 

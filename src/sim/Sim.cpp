@@ -17,6 +17,7 @@
 #include "board/Editor.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "board/Player.hpp"
 #include "board/Process.hpp"
@@ -408,13 +409,13 @@ int simMain(int argc, char** argv) {
       printHelp();
       return 0;
     } else if (a == "--level" || a == "--levels") {
-      if (!parseRange(next(), x, y) || x < 1 || y > 297) {
-        std::fprintf(stderr, "gemfall sim: %s needs levels from 1 to 297\n", a.c_str());
+      if (!parseRange(next(), x, y) || x < 1 || y > Levels::kCount) {
+        std::fprintf(stderr, "gemfall sim: %s needs levels from 1 to %d\n", a.c_str(), Levels::kCount);
         return 2;
       }
       for (long l = x; l <= y; ++l) levels.push_back(static_cast<int>(l));
     } else if (a == "--all") {
-      for (int l = 1; l <= 297; ++l) levels.push_back(l);
+      for (int l = 1; l <= Levels::kCount; ++l) levels.push_back(l);
     } else if (a == "--classic") {
       classic = true;
     } else if (a == "--seeds") {
