@@ -4,7 +4,6 @@
 #include "board/GlobalConsts.hpp"
 #include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "progress/Menumove.hpp"
@@ -39,10 +38,7 @@ void LoseUI::update() {
   if (gf::GameObject* hit = TouchChecker(gf::Input::pointerPosition())) ButtonAction(hit->name());
 }
 
-gf::GameObject* LoseUI::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* LoseUI::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
 
 void LoseUI::ButtonAction(const std::string& name) {
   const bool levelMode = MapLoader::Mode == 1 && MapLoader::MapPlayer;

@@ -4,7 +4,6 @@
 #include "board/GlobalConsts.hpp"
 #include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "play/Menu.hpp"
 #include "play/SavedGame.hpp"
@@ -48,10 +47,7 @@ void PauseUI::update() {
   backKey();
 }
 
-gf::GameObject* PauseUI::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* PauseUI::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
 
 void PauseUI::ButtonAction(const std::string& name) {
   Sound::click();

@@ -7,7 +7,6 @@
 #include "board/GlobalConsts.hpp"
 #include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "progress/ButtonPress.hpp"
 #include "progress/DataLoader.hpp"
@@ -60,10 +59,7 @@ void WinUI::update() {
   }
 }
 
-gf::GameObject* WinUI::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* WinUI::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
 
 void WinUI::ButtonAction(const std::string& name) {
   if (name == "menu") {

@@ -5,7 +5,6 @@
 #include "board/GlobalConsts.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Backend.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "progress/ButtonPress.hpp"
@@ -172,7 +171,4 @@ gf::Task Menumove::waittodo(int render, int sprite, int sprite1) {
 
 void Menumove::UpdateAdvertement() { ServiceHooks::homeRequestBanner(); }
 
-gf::GameObject* Menumove::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* Menumove::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
