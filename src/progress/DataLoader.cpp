@@ -76,7 +76,7 @@ void DataLoader::setWorldUnlock() {
     if (DataPlayer[first] && DataPlayer[first]->UnLocked) {
       if (lock) lock->setActive(false);
       if (auto* label = count ? count->getComponent<gf::TextLabel>() : nullptr)
-        label->text = std::to_string(UnlockCount(DataPlayer, w)) + "/99";
+        label->text = std::to_string(UnlockCount(DataPlayer, w)) + "/" + std::to_string(Levels::kPerWorld);
     } else {
       if (auto* hit = button->getComponent<gf::Collider2D>()) hit->enabled = false;
       if (count) count->setActive(false);

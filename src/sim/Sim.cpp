@@ -241,7 +241,7 @@ bool parseRange(const char* s, long& a, long& b) {
 void printHelp() {
   std::printf(
       "usage: gemfall sim [options]\n"
-      "  --level N          one level (1-297)\n"
+      "  --level N          one level (1-%d)\n"
       "  --levels A-B       a range of levels\n"
       "  --all              every level\n"
       "  --classic          classic mode (with or besides levels)\n"
@@ -252,7 +252,8 @@ void printHelp() {
       "  --jobs N           games spread over N processes (default 1)\n"
       "  --json             one JSON object per game and per level summary\n"
       "  --continue DIR     play on to its end the game saved in data directory DIR (its level\n"
-      "                     game, or with --classic its classic game); the save is left as it is\n");
+      "                     game, or with --classic its classic game); the save is left as it is\n",
+      Levels::kCount);
 }
 
 template <class T>
