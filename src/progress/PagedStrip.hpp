@@ -46,6 +46,14 @@ class PagedStrip : public gf::Behaviour {
   static void storePage(const std::string& key, int index);
 
   virtual bool moverIdle() const = 0;  // no page on its way
+  // moverIdle of a screen whose pages slide by a `Mover` on worldparent (its
+  // X the target, kIdle when it has none).
+  template <class Mover>
+  bool idle() const {
+    const auto* mover = worldparent ? worldparent->getComponent<Mover>() : nullptr;
+    return mover == nullptr || mover->X == Mover::kIdle ||
+           static_cast<float>(mover->X) == mover->transform().localPosition.x;
+  }
   virtual const char* backScene() const = 0;
 
  private:

@@ -115,10 +115,6 @@ void SelectMapTouch::startLevel(const PlayerRef& map) {
   gf::loadScene(GlobalConsts::SCENE_PLAY);
 }
 
-bool SelectMapTouch::moverIdle() const {
-  const auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
-  return mover == nullptr || mover->X == GroupMove::kIdle ||
-         static_cast<float>(mover->X) == mover->transform().localPosition.x;
-}
+bool SelectMapTouch::moverIdle() const { return idle<GroupMove>(); }
 
 const char* SelectMapTouch::backScene() const { return GlobalConsts::SCENE_WORD_SELECT; }

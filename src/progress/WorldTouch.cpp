@@ -68,10 +68,6 @@ gf::Task WorldTouch::waitback(gf::ObjRef obj) {
   gf::loadScene(GlobalConsts::SCENE_HOME);
 }
 
-bool WorldTouch::moverIdle() const {
-  const auto* mover = worldparent ? worldparent->getComponent<WorldMove>() : nullptr;
-  return mover == nullptr || mover->X == WorldMove::kIdle ||
-         static_cast<float>(mover->X) == mover->transform().localPosition.x;
-}
+bool WorldTouch::moverIdle() const { return idle<WorldMove>(); }
 
 const char* WorldTouch::backScene() const { return GlobalConsts::SCENE_HOME; }
