@@ -4,7 +4,8 @@
 #
 #   bash fuzz/run.sh [SECONDS] [TARGET...]   SECONDS per target (default 60),
 #                                            targets: prefs script levelmap progress
-#   FUZZ_JOBS=N    fuzzing processes per target (default: cores - 1)
+#   FUZZ_JOBS=N    fuzzing processes per target; the targets fuzz side by side
+#                  (default: cores - 1, shared out between them)
 #   FUZZ_RUNS=N    stop each process after N executions instead of the time
 #                  (the figures in docs/reliability.md were made that way)
 #
@@ -21,7 +22,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 ((${#targets[@]})) || targets=(prefs script levelmap progress)
-jobs=${FUZZ_JOBS:-$(($(nproc) > 1 ? $(nproc) - 1 : 1))}
+cores=$(($(nproc) > 1 ? $(nproc) - 1 : 1))
 
 # clang and its fuzzer runtime come from Debian.
 if ! command -v clang++-14 >/dev/null || ! ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
@@ -40,34 +41,53 @@ cmake --build build-fuzz -j"$(nproc)" >build-fuzz/build.log 2>&1 || {
 declare -A dict=([prefs]=json [script]=json [levelmap]=levelmap [progress]=progress)
 declare -A maxlen=([prefs]=4096 [script]=4096 [levelmap]=1024 [progress]=32768)
 
-failed=0
 for t in "${targets[@]}"; do
   [ -n "${dict[$t]:-}" ] || {
     echo "fuzz: no target $t" >&2
     exit 2
   }
-  corpus=$root/build-fuzz/corpus/$t
-  artifacts=$root/build-fuzz/artifacts/$t
-  logs=$root/build-fuzz/logs/$t
+done
+
+# Fuzzes one target with $per processes; prints one line, fails on a finding.
+fuzz_one() {
+  local t=$1 per=$2
+  local corpus=$root/build-fuzz/corpus/$t
+  local artifacts=$root/build-fuzz/artifacts/$t
+  local logs=$root/build-fuzz/logs/$t
   mkdir -p "$corpus" "$artifacts" "$logs"
   rm -f "$logs"/fuzz-*.log
-  limit=(-max_total_time="$seconds")
+  local limit=(-max_total_time="$seconds")
   [ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
+  local start
   start=$(date +%s)
   # One process per job, all growing the same corpus; libFuzzer writes
   # fuzz-N.log in the working directory.
-  (cd "$logs" && "$root/build-fuzz/fuzz_$t" -jobs="$jobs" -workers="$jobs" "${limit[@]}" \
+  (cd "$logs" && "$root/build-fuzz/fuzz_$t" -jobs="$per" -workers="$per" "${limit[@]}" \
     -dict="$root/fuzz/dict/${dict[$t]}.dict" -max_len="${maxlen[$t]}" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$root/fuzz/corpus/$t" >/dev/null 2>&1) || true
-  took=$(($(date +%s) - start))
+  local took=$(($(date +%s) - start))
+  local execs found
   execs=$(cat "$logs"/fuzz-*.log 2>/dev/null | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
   found=$(find "$artifacts" -type f | wc -l)
   if [ "$found" -gt 0 ] || grep -qE "ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|broken promise|runtime error" "$logs"/fuzz-*.log; then
     echo "fuzz $t: FINDING after $execs executions in ${took} s; inputs in $artifacts, logs in $logs"
     grep -hE "ERROR:|SUMMARY:|broken promise|runtime error" "$logs"/fuzz-*.log | sort | uniq | head -5
-    failed=$((failed + 1))
-  else
-    echo "fuzz $t: $execs executions in ${took} s ($jobs processes), corpus $(find "$corpus" -type f | wc -l) inputs, no finding"
+    return 1
   fi
+  echo "fuzz $t: $execs executions in ${took} s ($per processes), corpus $(find "$corpus" -type f | wc -l) inputs, no finding"
+}
+
+# The targets fuzz side by side, the processes shared out between them, so
+# the pass takes SECONDS however many targets there are.
+per=${FUZZ_JOBS:-$((cores / ${#targets[@]}))}
+((per >= 1)) || per=1
+pids=()
+for t in "${targets[@]}"; do
+  fuzz_one "$t" "$per" &
+  pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=$((failed + 1))
 done
 exit $((failed > 0))

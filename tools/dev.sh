@@ -117,20 +117,33 @@ case "${1:-play}" in
     exec ./build/gemfall "$@"
     ;;
   test)
-    python3 tools/levelgen/levelgen.py --check
     python3 tools/check_layers.py  # no include reaches up the layers
+    # The level check reads every map on one core: it runs beside the builds.
+    mkdir -p build/logs
+    python3 tools/levelgen/levelgen.py --check >build/logs/levelgen-check.log 2>&1 &
+    levels=$!
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     engine_tests_libcxx
     # The browser bundle, and the game played in headless chromium.
     build_web build-web/site
     npm_deps
+    # The sanitizer build, at low priority, while the browsers play (they use
+    # a few cores and wait on the game's clock).
+    nice -n 15 bash tools/reliability.sh --build >build/logs/asan-build.log 2>&1 &
+    asan=$!
     node tests/web/run.mjs build-web/site
     # A new player's first visit in Chromium, Firefox ESR and WebKitGTK.
     node tests/web/engines.mjs build-web/site
+    wait "$asan" || { cat build/logs/asan-build.log; exit 1; }
     # The suite again under the address and undefined-behaviour sanitizers, a
     # soak of every level and classic mode in that build, then a short fuzz
     # pass over every reader (docs/reliability.md).
     bash tools/reliability.sh "${FUZZ_SECONDS:-45}"
+    wait "$levels" && cat build/logs/levelgen-check.log || {
+      cat build/logs/levelgen-check.log
+      echo "the level check failed" >&2
+      exit 1
+    }
     ;;
   web)
     shift

@@ -9,13 +9,17 @@
 # Any sanitizer report fails the run: undefined behaviour stops the program
 # like a memory fault does.
 #
-#   bash tools/reliability.sh [FUZZ_SECONDS]   seconds per fuzz target (default 60; 0 skips fuzzing)
+#   bash tools/reliability.sh [FUZZ_SECONDS]   seconds of fuzzing (default 60; 0 skips fuzzing)
+#   bash tools/reliability.sh --build          only the sanitizer build (the test command
+#                                              makes it while the browser tests run)
 #   SOAK_SEEDS="1 2"   seeds the soak plays every game with ("" skips the soak)
 #
 # docs/reliability.md lists what is covered and the longer runs behind its figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+build_only=0
+[ "${1:-}" = --build ] && build_only=1
 fuzz_seconds=${1:-60}
 jobs=$(nproc)
 
@@ -32,6 +36,7 @@ cmake --build build-asan -j"$jobs" >build-asan/build.log 2>&1 || {
   exit 1
 }
 echo "   built in $(($(date +%s) - start)) s"
+((build_only)) && exit 0
 
 echo "== test suite under the sanitizers"
 tests_ok=1

@@ -10,7 +10,7 @@
 // offline cache.
 //
 //   node tests/web/engines.mjs [build-web/site]     GEMFALL_ENGINES=chromium,firefox,webkit
-import { test, after } from "node:test";
+import { describe, test, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -38,8 +38,14 @@ if (!existsSync(join(site, "gemfall.wasm"))) {
 // ---- a virtual display for the engines that need one ----
 
 let xvfb = null;
-async function display() {
-  if (xvfb) return xvfb.display;
+let starting = null;
+// One display for every engine that needs one; engines starting together share
+// the same start.
+function display() {
+  starting ??= startDisplay();
+  return starting;
+}
+async function startDisplay() {
   const proc = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
     { stdio: ["ignore", "ignore", "pipe", "pipe"] });
   const number = await new Promise((ok, fail) => {
@@ -257,19 +263,22 @@ async function journey(page, server) {
 
 after(() => xvfb?.proc.kill());
 
-for (const name of wanted) {
-  const engine = engines[name];
-  if (!engine) throw new Error(`engines: no engine "${name}" (chromium, firefox, webkit)`);
-  const skip = engine.need() || false;
-  test(`${name}: load, home, Arcade, level 1, a swap that scores, stars kept over a reload and offline`, { skip }, async () => {
-    // A server of its own: the offline step stops it.
-    const own = await serve(site);
-    const { page, close } = await engine.open();
-    try {
-      await journey(page, own);
-    } finally {
-      await close();
-      await own.close().catch(() => {});
-    }
-  });
-}
+// The engines play side by side, each with a server and a browser of its own.
+describe("the first visit in each engine", { concurrency: true }, () => {
+  for (const name of wanted) {
+    const engine = engines[name];
+    if (!engine) throw new Error(`engines: no engine "${name}" (chromium, firefox, webkit)`);
+    const skip = engine.need() || false;
+    test(`${name}: load, home, Arcade, level 1, a swap that scores, stars kept over a reload and offline`, { skip }, async () => {
+      // A server of its own: the offline step stops it.
+      const own = await serve(site);
+      const { page, close } = await engine.open();
+      try {
+        await journey(page, own);
+      } finally {
+        await close();
+        await own.close().catch(() => {});
+      }
+    });
+  }
+});

@@ -9,8 +9,10 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, mkdirSync, cpSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
-import { tmpdir } from "node:os";
+import { tmpdir, cpus } from "node:os";
 import { fileURLToPath } from "node:url";
+import { spawn } from "node:child_process";
+import { restamp } from "./bundle.mjs";
 import {
   serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE, DESKTOP,
 } from "./lib.mjs";
@@ -28,16 +30,28 @@ if (!existsSync(join(site, "gemfall.wasm"))) {
   process.exit(2);
 }
 
-// The WASI layer's tests and the page's own checks run in the same command.
+// The other test files (the WASI layer, the page's own checks, the screen,
+// first visit, sound, results, saves, input) run in the same command, beside
+// this file's tests: a few at a time, each in a process and a browser of its
+// own, so no file waits for another's slow game clock.
 process.env.GEMFALL_WEB_SITE = site;
-await import("./wasi.test.mjs");
-await import("./page.test.mjs");
-await import("./screen.test.mjs");
-const { restamp } = await import("./firstvisit.test.mjs");
-await import("./sound.test.mjs");
-await import("./results.test.mjs");
-await import("./saves.test.mjs");
-await import("./input.test.mjs");
+const others = ["wasi", "page", "screen", "firstvisit", "sound", "results", "saves", "input"].map((f) =>
+  join(here, `${f}.test.mjs`));
+const otherFiles = runOthers(others);
+
+// Runs `files` with node's test runner in a child process, at most a third of
+// the cores' worth of files at once; resolves to its exit code and output.
+function runOthers(files) {
+  const concurrency = Math.max(1, Math.min(files.length, Math.floor(cpus().length / 3)));
+  const child = spawn(process.execPath, ["--test", `--test-concurrency=${concurrency}`, "--test-reporter=spec", ...files], {
+    env: process.env,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let output = "";
+  child.stdout.on("data", (d) => (output += d));
+  child.stderr.on("data", (d) => (output += d));
+  return new Promise((done) => child.on("close", (code) => done({ code, output })));
+}
 
 let server, browser;
 before(async () => {
@@ -612,4 +626,10 @@ test("a new build replaces the cached one", async () => {
 
 test("the phone closes cleanly", async () => {
   if (phone) await closePage(phone);
+});
+
+test("the other test files pass", async () => {
+  const { code, output } = await otherFiles;
+  console.log(output.replace(/^/gm, "  | "));
+  assert.equal(code, 0, "a test in the other files failed (see above)");
 });
