@@ -1,11 +1,11 @@
 #include "board/BoardHooks.hpp"
 
-std::function<void(BoardSound)> BoardHooks::sound;
-std::function<void()> BoardHooks::levelStarting;
-std::function<void(bool)> BoardHooks::clockRuns;
-std::function<void()> BoardHooks::boardMoved;
-std::function<void()> BoardHooks::starLanded;
-std::function<void(float)> BoardHooks::bonusTime;
-std::function<int()> BoardHooks::popupScored;
-std::function<void(int)> BoardHooks::leavingLevel;
-std::function<bool()> BoardHooks::levelOver;
+void (*BoardHooks::sound)(BoardSound) = nullptr;
+void (*BoardHooks::levelStarting)() = nullptr;
+void (*BoardHooks::clockRuns)(bool) = nullptr;
+void (*BoardHooks::boardMoved)() = nullptr;
+void (*BoardHooks::starLanded)() = nullptr;
+void (*BoardHooks::bonusTime)(float) = nullptr;
+int (*BoardHooks::popupScored)() = nullptr;
+void (*BoardHooks::leavingLevel)(int) = nullptr;
+bool (*BoardHooks::levelOver)() = nullptr;

@@ -2,39 +2,39 @@
 // The board sits under the level flow (play) and the sound (progress), so it
 // never calls them: it calls these hooks, which the scenes install as they
 // register (scenes/LayerHooks.cpp). An empty hook does nothing (a board built
-// alone plays silent, with no clock and no level to end).
+// alone plays silent, with no clock and no level to end). The hooks are plain
+// function pointers, set before any code runs: the browser build lost hooks
+// held in std::function (the score stayed 0), no static constructor can.
 #pragma once
-
-#include <functional>
 
 // The board's sound effects.
 enum class BoardSound { JewelClear, Boom, Lightning, Blizzard, IceBreak, LockBreak };
 
 struct BoardHooks {
   // ---- told
-  static std::function<void(BoardSound)> sound;
+  static void (*sound)(BoardSound);
   // The level start puts the level flow's flags back: not won, not lost, not
   // paused, the hint's first idle time, and in level mode a stopped clock.
-  static std::function<void()> levelStarting;
+  static void (*levelStarting)();
   // The level clock and the hint timers stop (false) or run again (true):
   // the colour-bomb sweep holds them, a board handed in plays at once.
-  static std::function<void(bool)> clockRuns;
+  static void (*clockRuns)(bool);
   // A jewel started to fall or was destroyed: the hints wait again.
-  static std::function<void()> boardMoved;
+  static void (*boardMoved)();
   // The star piece came to rest on its column's lowest cell.
-  static std::function<void()> starLanded;
+  static void (*starLanded)();
   // A clock jewel was destroyed: seconds of bonus time.
-  static std::function<void(float)> bonusTime;
+  static void (*bonusTime)(float);
   // A score popup came up: the level flow counts it (combo, score, classic
   // bar) and answers the step of the popup's picture.
-  static std::function<int()> popupScored;
+  static int (*popupScored)();
   // The player leaves the level (a map that cannot be read): the world to
   // show on the level map is that level's.
-  static std::function<void(int level)> leavingLevel;
+  static void (*leavingLevel)(int level);
 
   // ---- asked
   // The level is won or lost.
-  static std::function<bool()> levelOver;
+  static bool (*levelOver)();
 
   // Calls a hook that is installed.
   template <class Hook, class... Args>

@@ -1,5 +1,5 @@
 #include "progress/LeftGame.hpp"
 
-std::function<std::optional<LeftGame::Waiting>(int)> LeftGame::load;
-std::function<std::optional<int>(int)> LeftGame::peek;
-std::function<void(int)> LeftGame::remove;
+std::optional<LeftGame::Waiting> (*LeftGame::load)(int) = nullptr;
+std::optional<int> (*LeftGame::peek)(int) = nullptr;
+void (*LeftGame::remove)(int) = nullptr;

@@ -1,7 +1,8 @@
 // What the menus know of a game left unfinished. The saves belong to the play
 // scene above (play/SavedGame), so the menus reach them through these hooks,
 // which the scenes install as they register (scenes/LayerHooks.cpp). With no
-// hook installed no game waits.
+// hook installed no game waits. Plain function pointers, like the board's hooks:
+// set before any code runs, so no static constructor empties them later.
 #pragma once
 
 #include <functional>
@@ -16,11 +17,11 @@ struct LeftGame {
   };
 
   // The save of a mode, read afresh (a damaged one is dropped).
-  static std::function<std::optional<Waiting>(int mode)> load;
+  static std::optional<Waiting> (*load)(int mode);
   // The level of the save of a mode, read once per frame however many
   // buttons ask (a level map asks for each of its buttons).
-  static std::function<std::optional<int>(int mode)> peek;
-  static std::function<void(int mode)> remove;
+  static std::optional<int> (*peek)(int mode);
+  static void (*remove)(int mode);
 
   static std::optional<Waiting> loadOf(int mode) { return load ? load(mode) : std::nullopt; }
   static std::optional<int> peekOf(int mode) { return peek ? peek(mode) : std::nullopt; }
