@@ -3,8 +3,9 @@
 // never calls them: it calls these hooks, which the scenes install as they
 // register (scenes/LayerHooks.cpp). An empty hook does nothing (a board built
 // alone plays silent, with no clock and no level to end). The hooks are plain
-// function pointers, set before any code runs: the browser build lost hooks
-// held in std::function (the score stayed 0), no static constructor can.
+// function pointers, set before any code runs, so no static constructor can
+// empty them once installed (the browser build lost hooks held in
+// std::function: a level's score stayed 0).
 #pragma once
 
 // The board's sound effects.
