@@ -45,7 +45,7 @@ TEST(LevelStart, ShowsTheLevelNumberWithinItsWorld) {
     auto* loader = screen->getComponent<MapLoader>();
     ASSERT_EQ(loader->TextMenu.size(), 3u);
     EXPECT_EQ(loader->TextMenu[2]->text, c.text) << c.level;
-    EXPECT_EQ(loader->TextMenu[1]->text, "4321");
+    EXPECT_EQ(loader->TextMenu[1]->text, "4,321");
     gf::GameObject* number = play.engine.find("LevelNumber(Clone)");
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(spriteOf(number->child(0)), c.tens) << c.level;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Prefs.hpp"
+#include "progress/Menumove.hpp"
 #include "support/BoardFixture.hpp"
 
 using boardtest::BoardFixture;
@@ -192,11 +193,11 @@ TEST(ClassicBar, ExactlyOneStageUpAt5001WithTheScoreKept) {
 
 TEST(ClassicBar, StoredBestThatIsNotANumberCountsAsNone) {
   gf::Prefs::setString("ClassicHightScore", "12ab");
-  EXPECT_EQ(Menu::classicBest(), 0);
+  EXPECT_EQ(Menumove::StoredClassicBest(), 0);
   gf::Prefs::setString("ClassicHightScore", "9000000000");
-  EXPECT_EQ(Menu::classicBest(), 9000000000LL);
+  EXPECT_EQ(Menumove::StoredClassicBest(), 9000000000LL);
   gf::Prefs::deleteKey("ClassicHightScore");
-  EXPECT_EQ(Menu::classicBest(), 0);
+  EXPECT_EQ(Menumove::StoredClassicBest(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board/Editor.hpp"
+#include "board/JewelController.hpp"
 #include "play/Menu.hpp"
 #include "support/FlowRig.hpp"
 #include "support/PlayInputRig.hpp"
@@ -65,7 +66,7 @@ TEST(SwapRule, AColourBombBesideTheStarPieceIsNoMoveAndTheBoardIsRebuilt) {
       const Jewel* a = h->getComponent<Jewel>();
       const Jewel* b = touch->SupportObj[1] ? touch->SupportObj[1]->getComponent<Jewel>() : nullptr;
       ASSERT_TRUE(a && b);
-      ASSERT_TRUE(touch->swapStands(&a->gameObject(), &b->gameObject()))
+      ASSERT_TRUE(JewelController::swapStands(*a, *b))
           << "the hint points at a swap that is refused: (" << a->PosMap.x << ", " << a->PosMap.y
           << ") with (" << b->PosMap.x << ", " << b->PosMap.y << ")";
     }
@@ -234,12 +235,12 @@ TEST(SwapRule, TheFinderOffersASwapExactlyWhenOneStands) {
           for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x, y + 1}}) {
             Jewel* a = rig.at(x, y);
             Jewel* b = nx < 7 && ny < 9 ? rig.at(nx, ny) : nullptr;
-            if (a != nullptr && b != nullptr && rig.touch->swapStands(&a->gameObject(), &b->gameObject()))
-              anyStands = true;
+            if (a != nullptr && b != nullptr && JewelController::swapStands(*a, *b)) anyStands = true;
           }
       if (hint[0]) {
         ++found;
-        EXPECT_TRUE(rig.touch->swapStands(hint[0].get(), hint[1].get()))
+        EXPECT_TRUE(
+            JewelController::swapStands(*hint[0]->getComponent<Jewel>(), *hint[1]->getComponent<Jewel>()))
             << kind.name << ": the hint (" << sp.Result[0].x << ", " << sp.Result[0].y << ") with ("
             << sp.Result[1].x << ", " << sp.Result[1].y << ") is refused on\n"
             << board_text;

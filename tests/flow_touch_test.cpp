@@ -2,6 +2,7 @@
 // lock, and the pause controls.
 #include <gtest/gtest.h>
 
+#include "play/GamePause.hpp"
 #include "support/FlowRig.hpp"
 
 using boardtest::BoardLayout;
@@ -288,8 +289,7 @@ TEST(Pause, NoPauseOnceTheLevelIsOver) {
 class BackResume : public gf::Behaviour {
  public:
   void update() override {
-    if (!gf::Input::backPressed() || !Touch::isPause) return;
-    Touch::isPause = false;
+    if (!gf::Input::backPressed() || !GamePause::resume(GamePause::Reason::BackKey)) return;
     gf::Time::setTimeScale(1);
     gameObject().setActive(false);
   }

@@ -8,6 +8,7 @@
 
 #include "board/MapLoader.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Translate.hpp"
 #include "play/Menu.hpp"
 #include "play/WinUI.hpp"
 #include "support/MenuRig.hpp"
@@ -127,7 +128,7 @@ TEST(FirstFrame, AResultScreenShownDuringAFrameIsDrawnSetUp) {
   f.step(3);
   f.engine.setFrameHook({});
   EXPECT_EQ(drawnUnstarted, std::vector<std::string>{});
-  EXPECT_EQ(shownScore, std::to_string(42000 + static_cast<std::int64_t>(MapLoader::time) * 500))
+  EXPECT_EQ(shownScore, gf::i18n::groupDigits(42000 + static_cast<std::int64_t>(MapLoader::time) * 500))
       << "the final score with its time bonus, from the first frame";
 }
 

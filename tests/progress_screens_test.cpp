@@ -136,9 +136,9 @@ TEST(WinScreen, ShowsTheFinalScoreAndStarsAndCancelsADraggedPress) {
   play.component<Menu>()->Win();
   play.step(2);
   EXPECT_TRUE(Editor::down);
-  EXPECT_EQ(play.text("WinUI", "score"), "60500");
-  EXPECT_EQ(play.text("WinUI", "best"), "70000");
-  EXPECT_EQ(play.text("WinUI", "bonus"), "18500");
+  EXPECT_EQ(play.text("WinUI", "score"), "60,500");  // grouped as English writes numbers
+  EXPECT_EQ(play.text("WinUI", "best"), "70,000");
+  EXPECT_EQ(play.text("WinUI", "bonus"), "18,500");
   EXPECT_EQ(play.screen("WinUI")->findChild("panel/stars")->childCount(), 2u);
   play.seconds(1.1);
   Sound::takeCalls();
@@ -158,8 +158,9 @@ TEST(LoseScreen, ClassicKeepsTheBestScoreAndRestartsAtStageOne) {
     const char* stored;
     std::int64_t score;
     const char* best;
+    const char* shownBest;
   };
-  for (const auto& c : {Case{"2000", 1234, "2000"}, Case{"1000", 1234, "1234"}}) {
+  for (const auto& c : {Case{"2000", 1234, "2000", "2,000"}, Case{"1000", 1234, "1234", "1,234"}}) {
     SCOPED_TRACE(c.stored);
     Play play(1, 0);
     gf::Prefs::setString("ClassicHightScore", c.stored);
@@ -167,8 +168,8 @@ TEST(LoseScreen, ClassicKeepsTheBestScoreAndRestartsAtStageOne) {
     MapLoader::score = c.score;
     play.screen("LoseUI")->setActive(true);
     play.step(2);
-    EXPECT_EQ(play.text("LoseUI", "score"), std::to_string(c.score));
-    EXPECT_EQ(play.text("LoseUI", "best"), c.best);
+    EXPECT_EQ(play.text("LoseUI", "score"), "1,234");
+    EXPECT_EQ(play.text("LoseUI", "best"), c.shownBest);
     EXPECT_EQ(gf::Prefs::getString("ClassicHightScore"), c.best);
     play.seconds(1.1);
     play.press(play.at("restart"));  // no hold phase: the press acts
@@ -186,7 +187,7 @@ TEST(LoseScreen, LevelModeShowsTheStoredBestAndMenuReturnsToTheMap) {
   MapLoader::score = 900;
   play.screen("LoseUI")->setActive(true);
   play.step(2);
-  EXPECT_EQ(play.text("LoseUI", "best"), "5555");
+  EXPECT_EQ(play.text("LoseUI", "best"), "5,555");
   play.seconds(1.1);
   play.press(play.at("menu"));
   play.step();

@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config python3 clang-14 libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+  libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  python3-polib python3-fonttools fonts-noto-cjk)
 
 # The browser build: clang 16 for wasm32-wasi with Debian's wasi-libc and
 # libc++, binaryen to shrink the module, lame for the music, fonttools and
@@ -118,10 +119,7 @@ case "${1:-play}" in
     ;;
   test)
     python3 tools/check_layers.py  # no include reaches up the layers
-    # The level check reads every map on one core: it runs beside the builds.
-    mkdir -p build/logs
-    python3 tools/levelgen/levelgen.py --check >build/logs/levelgen-check.log 2>&1 &
-    levels=$!
+    python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     engine_tests_libcxx
     # The browser bundle, and the game played in headless chromium.
@@ -129,6 +127,7 @@ case "${1:-play}" in
     npm_deps
     # The sanitizer build, at low priority, while the browsers play (they use
     # a few cores and wait on the game's clock).
+    mkdir -p build/logs
     nice -n 15 bash tools/reliability.sh --build >build/logs/asan-build.log 2>&1 &
     asan=$!
     node tests/web/run.mjs build-web/site
@@ -139,11 +138,6 @@ case "${1:-play}" in
     # soak of every level and classic mode in that build, then a short fuzz
     # pass over every reader (docs/reliability.md).
     bash tools/reliability.sh "${FUZZ_SECONDS:-45}"
-    wait "$levels" && cat build/logs/levelgen-check.log || {
-      cat build/logs/levelgen-check.log
-      echo "the level check failed" >&2
-      exit 1
-    }
     ;;
   web)
     shift

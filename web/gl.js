@@ -29,21 +29,27 @@ in vec4 vTint;
 uniform sampler2D uTex;
 out vec4 outColor;
 void main() {
-  outColor = texture(uTex, vUv) * vTint;
+  // The textures hold premultiplied colour (as the canvas they are painted
+  // on does), so the tint is premultiplied too.
+  outColor = texture(uTex, vUv) * vec4(vTint.rgb * vTint.a, vTint.a);
 }`;
 
 const VERTEX_BYTES = 20;
 // What painting may take inside one game frame, and before each frame.
-export const PAINT_IN_FRAME_MS = 4;
-export const PAINT_BETWEEN_FRAMES_MS = 8;
+export const PAINT_IN_FRAME_MS = 2;
+export const PAINT_BETWEEN_FRAMES_MS = 4;
 const QUAD_BYTES = VERTEX_BYTES * 4;
 export const FONT_FAMILY = { regular: "GemfallSans", bold: "GemfallSansBold" };
+// The letters a language needs beyond the Latin ones (Cyrillic, CJK): a face
+// of its own, fetched only for that language; text falls back to it letter by letter.
+export const EXTRA_FAMILY = { regular: "GemfallExtra", bold: "GemfallExtraBold" };
 
+// Starts compiling a shader. Its status is asked for only when the program is
+// linked and used: asking waits for the compiler, which works on meanwhile.
 function compile(gl, type, source) {
   const s = gl.createShader(type);
   gl.shaderSource(s, source);
   gl.compileShader(s);
-  if (!gl.getShaderParameter(s, gl.COMPILE_STATUS)) throw new Error("shader: " + gl.getShaderInfoLog(s));
   return s;
 }
 
@@ -76,22 +82,39 @@ export class GlRenderer {
     });
     canvas.addEventListener("webglcontextrestored", () => {
       this.lost = false;
+      this.ready = false;
+      this.compileShaders();
       this.setup();
       for (const entry of this.textures.values()) entry.tex = this.upload(this.paint(entry.recipe) || new ImageData(1, 1));
     });
-    this.setup();
+    // The shaders compile from now on; the rest is made by setup(), in a task
+    // of the page's own once the game's files are in (or at the first use).
+    this.ready = false;
+    this.compileShaders();
   }
 
-  setup() {
+  compileShaders() {
     const gl = this.gl;
     const prog = gl.createProgram();
-    gl.attachShader(prog, compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER));
-    gl.attachShader(prog, compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER));
+    this.shaders = [compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER), compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER)];
+    for (const sh of this.shaders) gl.attachShader(prog, sh);
     gl.bindAttribLocation(prog, 0, "aPos");
     gl.bindAttribLocation(prog, 1, "aUv");
     gl.bindAttribLocation(prog, 2, "aTint");
     gl.linkProgram(prog);
-    if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) throw new Error("shader: " + gl.getProgramInfoLog(prog));
+    gl.flush();
+    this.prog = prog;
+  }
+
+  setup() {
+    if (this.ready) return;
+    this.ready = true;
+    const gl = this.gl;
+    const prog = this.prog;
+    if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) {
+      const logs = this.shaders.map((sh) => gl.getShaderInfoLog(sh)).filter(Boolean);
+      throw new Error("shader: " + [gl.getProgramInfoLog(prog), ...logs].join("; "));
+    }
     gl.useProgram(prog);
     this.uSize = gl.getUniformLocation(prog, "uSize");
     gl.uniform1i(gl.getUniformLocation(prog, "uTex"), 0);
@@ -112,10 +135,17 @@ export class GlRenderer {
     this.iboQuads = 0;
 
     gl.enable(gl.BLEND);
-    gl.blendFuncSeparate(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    gl.blendFuncSeparate(gl.ONE, gl.ONE_MINUS_SRC_ALPHA, gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
     gl.disable(gl.DEPTH_TEST);
     gl.disable(gl.CULL_FACE);
-    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    // Premultiplied, as a canvas keeps its pixels: an upload then copies them
+    // as they are, where straight alpha had each pixel divided first.
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+
+    // The fonts' first use reads their files: done here rather than inside
+    // the first frame (they are loaded by the time setup() is called).
+    this.fontFor(16, false);
+    this.fontFor(16, true);
 
     this.white = gl.createTexture();
     gl.bindTexture(gl.TEXTURE_2D, this.white);
@@ -149,6 +179,7 @@ export class GlRenderer {
 
   begin(w, h, r, g, b, vx, vy, vw, vh) {
     if (this.lost) return;
+    this.setup();
     const gl = this.gl;
     this.frameW = w;
     this.frameH = h;
@@ -254,11 +285,13 @@ export class GlRenderer {
       this.lineRatio.set(family, r);
     }
     const size = px / r.height;
-    return { css: `${size}px ${family}, sans-serif`, ascent: size * r.ascent };
+    const extra = bold ? EXTRA_FAMILY.bold : EXTRA_FAMILY.regular;
+    return { css: `${size}px ${family}, ${extra}, sans-serif`, ascent: size * r.ascent };
   }
 
   upload(source) {
     if (!source) return null;
+    this.setup();
     ++this.made;
     const gl = this.gl;
     const tex = gl.createTexture();

@@ -2,7 +2,7 @@
 // progress bar, decodes every picture and the font before the first frame,
 // then runs the game on requestAnimationFrame with the real frame time.
 import { Wasi, WasiExit } from "./wasi.js";
-import { GlRenderer, FONT_FAMILY } from "./gl.js";
+import { GlRenderer, FONT_FAMILY, EXTRA_FAMILY } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
 import { Pictures } from "./pictures.js";
@@ -179,6 +179,27 @@ async function loadFonts(regular, bold) {
   }
 }
 
+// The fonts a language needs beyond the Latin DejaVu of every visit
+// (regular, bold; one file for both where the language has one weight).
+const EXTRA_FONTS = {
+  ru: ["DejaVuSans-Cyrillic.ttf", "DejaVuSans-Bold-Cyrillic.ttf"],
+  ja: ["cjk-ja.otf"],
+  ko: ["cjk-ko.otf"],
+  zh_CN: ["cjk-zh_CN.otf"],
+};
+
+async function loadExtraFonts(lang) {
+  const names = EXTRA_FONTS[lang];
+  if (!names) return;
+  const progress = new Progress(names, false);
+  const [regular, bold] = await Promise.all(names.map((n) => fetchBytes(n, progress)));
+  for (const [family, bytes] of [[EXTRA_FAMILY.regular, regular], [EXTRA_FAMILY.bold, bold ?? regular]]) {
+    const f = new FontFace(family, bytes);
+    await f.load();
+    document.fonts.add(f);
+  }
+}
+
 // Resolves in a later task (the browser may paint and handle input between).
 const nextTask = () => new Promise((r) => setTimeout(r, 0));
 
@@ -191,16 +212,36 @@ function startArgs() {
     const v = q.get(key);
     args[key] = /^-?\d+$/.test(v) ? Number(v) : v === "true" ? true : v === "false" ? false : v;
   }
+  // The language: "?lang=de" (kept as the player's choice; "auto" forgets it),
+  // else the choice kept, else the browser's own list.
+  if (q.has("lang")) args.lang = q.get("lang");
+  args.languages = [...(navigator.languages ?? [navigator.language ?? "en"])];
   return args;
 }
 
 // ---- running ----
+
+// Gives the canvas as many pixels as the screen has under it (a size it
+// already has is left alone: setting it clears the drawing buffer).
+function fitCanvas() {
+  const dpr = window.devicePixelRatio || 1;
+  const r = canvas.getBoundingClientRect();
+  const w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
+  if (canvas.width !== w || canvas.height !== h) {
+    canvas.width = w;
+    canvas.height = h;
+  }
+  return { r, dpr };
+}
 
 async function run() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
     return fail("This browser cannot run Gemfall", "It has no WebAssembly. Try a current Chrome, Firefox, Safari or Edge.");
   let gl;
   try {
+    // At its final size first: a WebGL canvas resized after its context is
+    // made allocates its drawing buffer a second time.
+    fitCanvas();
     gl = new GlRenderer(canvas);
   } catch (err) {
     return fail("This browser cannot run Gemfall", "It has no WebGL2 (or it is turned off). Try a current browser, or turn on hardware acceleration.");
@@ -225,6 +266,13 @@ async function run() {
     return fail(err instanceof LoadError ? "Gemfall could not load" : "Gemfall could not start", err.message);
   }
   status.textContent = "Starting…";
+  // The drawing's shaders, in a task of their own, once the files are in: the
+  // browser has readied the context meanwhile, so asking whether they compiled
+  // waits for nothing that was not already done.
+  await nextTask();
+  gl.setup();
+  mark("glMs");
+  await nextTask();
 
   let storage = null;
   try {
@@ -306,13 +354,7 @@ async function run() {
   };
 
   const resize = () => {
-    const dpr = window.devicePixelRatio || 1;
-    const r = canvas.getBoundingClientRect();
-    const w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
-    }
+    const { r, dpr } = fitCanvas();
     exports.gf_resize(r.width, r.height, dpr);
     exports.gf_safe_area?.(...safeArea.insets());
   };
@@ -331,7 +373,18 @@ async function run() {
     return fail("Gemfall could not start", err instanceof WasiExit ? `it stopped with status ${err.code}` : String(err));
   }
   if (rc !== 0) return fail("Gemfall could not start", `the game reported ${rc}; the browser console says why`);
+  // The game has chosen its language: the letters it needs beyond Latin come
+  // before the first frame draws any text.
+  try {
+    const p = exports.gf_language?.();
+    const lang = p ? decoder.decode(new Uint8Array(mem(), p).subarray(0, new Uint8Array(mem(), p).indexOf(0))) : "en";
+    await loadExtraFonts(lang);
+  } catch (err) {
+    console.warn(`gemfall: the language's font did not load (${err.message}); some letters may be missing`);
+  }
   mark("startedMs");
+  await nextTask();
+  exports.gf_preload?.();
   await nextTask();
   resize();
   window.addEventListener("resize", resize);
@@ -357,6 +410,11 @@ async function run() {
     },
   }, () => audio.unlock());
   audio.preload();
+  // The browser's first look at the gamepads readies its gamepad service, a
+  // long step: in a task of its own rather than inside the first frame.
+  await nextTask();
+  input.pollGamepads();
+  await nextTask();
 
   // The read-only hook for tests: what `gemfall script` dumps give.
   window.gemfall = Object.freeze({
@@ -395,7 +453,6 @@ async function run() {
     const dt = last === null ? 1 / 60 : (t - last) / 1000;
     last = t;
     input.pollGamepads();
-    gl.pictures.tick();
     gl.beforeFrame();
     let go;
     const made = gl.made;

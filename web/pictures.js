@@ -1,12 +1,18 @@
 // The pack's pictures (SVG and PNG). A picture the game asks for is decoded
-// next, two to a task of their own, so neither the game's frame nor any one
-// task of the page waits for a whole scene's pictures; the rest are decoded in
-// the background once the first scene is drawn, a few each frame (decoding
-// them all at once would hold the frames back by a few hundred milliseconds).
+// next, one to a task of its own, so neither the game's frame nor any one
+// task of the page waits for a whole scene's pictures. Once the first scene is
+// drawn the rest are decoded in the background, each started in a task of its
+// own, a few at once, outside the game's frames: a phone's slower CPU turns even a few
+// decodes inside a frame into a task long enough to hold back a tap.
+
+// Background decodes under way at once, at most.
+const IN_FLIGHT = 8;
+// Runs fn in a task of its own.
+const later = (fn) => setTimeout(fn, 0);
 
 export class Pictures {
   // files: Map of asset path -> bytes.
-  constructor(files, perFrame = 3) {
+  constructor(files) {
     this.entries = new Map();
     for (const [path, bytes] of files) {
       const svg = path.endsWith(".svg");
@@ -17,8 +23,9 @@ export class Pictures {
     }
     this.asked = []; // pictures the game asked for, to decode next
     this.queue = [...this.entries.keys()];
-    this.perFrame = perFrame;
     this.background = false;
+    this.inFlight = 0; // background decodes under way
+    this.startAsked = false;
     this.left = this.entries.size;
     this.allDone = new Promise((resolve) => { this.resolveAll = resolve; });
     if (this.left === 0) this.resolveAll();
@@ -34,21 +41,31 @@ export class Pictures {
 
   // Lets the background decoding begin; resolves when every picture is done.
   start() {
-    this.background = true;
+    if (!this.background) {
+      this.background = true;
+      this.next();
+    }
     return this.allDone;
   }
 
-  // Called once a frame: starts the next few background decodes.
-  tick() {
-    if (!this.background) return;
-    for (let n = 0; n < this.perFrame && this.queue.length;) {
-      const path = this.queue.shift();
-      const e = this.entries.get(path);
-      if (e.state === "waiting") {
-        this.decode(path, e);
-        ++n;
-      }
-    }
+  // Decodes the pictures nobody asked for yet, each started in a task of its
+  // own, with at most IN_FLIGHT of them decoding at once (the
+  // browser parses each in a task of its own too).
+  next() {
+    if (this.startAsked || this.inFlight >= IN_FLIGHT) return;
+    this.startAsked = true;
+    later(() => {
+      this.startAsked = false;
+      let path;
+      while ((path = this.queue.shift()) && this.entries.get(path).state !== "waiting");
+      if (!path) return;
+      ++this.inFlight;
+      this.decode(path, this.entries.get(path)).then(() => {
+        --this.inFlight;
+        this.next();
+      });
+      this.next();
+    });
   }
 
   // Resolves to the decoded picture (null when it cannot be decoded), decoding
@@ -64,13 +81,14 @@ export class Pictures {
     return e.promise;
   }
 
-  // Starts the asked-for decodes, two a task.
+  // Starts the asked-for decodes, one a task: a big SVG alone can take a phone
+  // tens of milliseconds.
   pump() {
     if (this.pumping) return;
     this.pumping = true;
     setTimeout(() => {
       this.pumping = false;
-      for (let n = 0; n < 2 && this.asked.length; ++n) {
+      if (this.asked.length) {
         const path = this.asked.shift();
         this.decode(path, this.entries.get(path));
       }
@@ -90,7 +108,7 @@ export class Pictures {
     } else {
       job = createImageBitmap(blob);
     }
-    job.then(
+    return job.then(
       (img) => {
         e.img = img;
         e.state = "ready";

@@ -7,6 +7,9 @@
 // its hash before it is kept.
 const VERSION = "__GEMFALL_VERSION__";
 const FILES = { "__GEMFALL_FILES__": "" };
+// Files only some players need (a language's font): kept once the page asks
+// for them, and from one build to the next while unchanged.
+const ON_DEMAND = { "__GEMFALL_ON_DEMAND__": "" };
 const CACHE = "gemfall-" + VERSION;
 const HASHES = "./.hashes"; // the entry of a cache that lists its files' hashes
 
@@ -49,7 +52,16 @@ self.addEventListener("install", (event) => {
     const cache = await caches.open(CACHE);
     const old = await earlier();
     await Promise.all(Object.entries(FILES).map(async ([url, hash]) => cache.put(url, await fetchOne(url, hash, old))));
-    await cache.put(HASHES, new Response(JSON.stringify(FILES), { headers: { "Content-Type": "application/json" } }));
+    // A language font the page fetched before this worker was there (a first
+    // visit) or that an earlier cache kept; never one this player did not need.
+    await Promise.all(Object.entries(ON_DEMAND).map(async ([url, hash]) => {
+      let hit;
+      for (const o of old) if (!hit && o.hashes[url] === hash) hit = await o.cache.match(url);
+      if (!hit) hit = await fetch(url, { cache: "only-if-cached", mode: "same-origin" }).catch(() => null);
+      if (hit?.ok && (await hashOf(hit)) === hash) await cache.put(url, hit);
+    }));
+    const all = { ...FILES, ...ON_DEMAND };
+    await cache.put(HASHES, new Response(JSON.stringify(all), { headers: { "Content-Type": "application/json" } }));
     await self.skipWaiting();
   })());
 });
@@ -70,6 +82,9 @@ self.addEventListener("fetch", (event) => {
     // The page itself is one entry ("./") whatever name or query it was opened with.
     const hit = await cache.match(req.mode === "navigate" ? "./" : req);
     if (hit) return hit;
-    return fetch(req);
+    const url = "./" + new URL(req.url).pathname.split("/").pop();
+    const res = await fetch(req);
+    if (res.ok && ON_DEMAND[url] && (await hashOf(res)) === ON_DEMAND[url]) await cache.put(url, res.clone());
+    return res;
   })());
 });

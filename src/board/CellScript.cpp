@@ -5,6 +5,7 @@
 #include "board/BoardOverride.hpp"
 #include "board/Cell.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Resources.hpp"
 #include "platform/Sprite.hpp"
 
@@ -12,6 +13,10 @@ int CellScript::map[kW][kH] = {};
 gf::ObjRef CellScript::Cells[kW][kH];
 bool CellScript::isCellMove = false;
 bool CellScript::movedone = true;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, CellScript::map, CellScript::Cells,
+                                        CellScript::isCellMove, CellScript::movedone);
+}  // namespace
 
 namespace {
 

@@ -7,8 +7,12 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/GameState.hpp"
 
 bool Editor::down = false;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Editor::down);
+}  // namespace
 
 namespace {
 

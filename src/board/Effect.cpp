@@ -5,9 +5,14 @@
 #include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
+#include "platform/GameState.hpp"
 
 int Effect::bonusLighting = 0;
 int Effect::SetCount = 0;
+namespace {
+// The lightning counters start over with every play scene.
+const bool kept = gf::GameState::enroll(gf::Keep::Stage, Effect::bonusLighting, Effect::SetCount);
+}  // namespace
 
 namespace {
 constexpr float kLookZ = -1.1f;    // bomb, colour-bomb and clock looks

@@ -8,6 +8,8 @@
 
 #include "platform/Math.hpp"
 
+class Jewel;
+
 class JewelController {
  public:
   // Row run through (x, y), left to right, or empty (fewer than three).
@@ -22,4 +24,17 @@ class JewelController {
 
   // Whether the jewel at (x, y) can join a run of `type`.
   static bool counts(int type, int x, int y);
+
+  // The swap rule. Whether a swap attempt of two neighbouring jewels stands:
+  // never with a jewel under a lock or ice; a colour bomb fires with anything
+  // but the star piece; any other pair when one of the two completes a line in
+  // the other's cell. The move finder offers only such swaps.
+  static bool swapStands(const Jewel& a, const Jewel& b);
+  // A colour bomb swapped with anything but the star piece sweeps the board.
+  static bool firesAsColourBomb(const Jewel& bomb, const Jewel& other);
+  // Would `moved`, put into the cell of `into`, complete a line of its type?
+  static bool completesLine(const Jewel& moved, const Jewel& into);
+  // Two positions of a line found beside a swapped jewel lie on one side of
+  // it (no more than 2 apart on both axes); fewer than two never do.
+  static bool closePair(const std::vector<gf::Vec2>& list);
 };

@@ -7,6 +7,7 @@
 #include "board/MapLoader.hpp"
 #include "board/Supporter.hpp"
 #include "platform/Animation.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Log.hpp"
 
 gf::ObjRef JewelSpawn::JewelList[kW][kH];
@@ -14,6 +15,10 @@ int JewelSpawn::posX[kW] = {};
 int JewelSpawn::QuaX[kW] = {};
 bool JewelSpawn::spawnStart = true;
 bool JewelSpawn::isRespawn = false;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, JewelSpawn::JewelList, JewelSpawn::posX,
+                                        JewelSpawn::QuaX, JewelSpawn::spawnStart, JewelSpawn::isRespawn);
+}  // namespace
 
 namespace {
 

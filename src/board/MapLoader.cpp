@@ -5,13 +5,14 @@
 #include "board/BoardHooks.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/CellScript.hpp"
-#include "board/Effect.hpp"
 #include "board/GlobalConsts.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/Levels.hpp"
 #include "board/Process.hpp"
 #include "platform/Animation.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Log.hpp"
+#include "platform/Translate.hpp"
 
 std::uint8_t MapLoader::Mode = 1;
 PlayerRef MapLoader::MapPlayer;
@@ -25,6 +26,12 @@ gf::ObjRef MapLoader::starwin;
 namespace {
 // The play scene that asked to be left; a new scene's MapLoader clears it.
 bool leaving = false;
+// The hand-over from the screens stays for the run; a level of level mode
+// starts with no score and no star goal, a classic stage goes on with them.
+const bool kept =
+    gf::GameState::enroll(gf::Keep::Run, MapLoader::Mode, MapLoader::MapPlayer, MapLoader::TIMEPLAYER,
+                          MapLoader::time, MapLoader::CellNotEmpty, leaving) &&
+    gf::GameState::enroll(gf::Keep::Level, MapLoader::starwin, MapLoader::score, MapLoader::Starwin);
 }  // namespace
 
 void MapLoader::awake() {
@@ -36,19 +43,14 @@ void MapLoader::start() { startTask(LevelStart()); }
 
 gf::Task MapLoader::LevelStart() {
   gf::Time::setTimeScale(1);
-  if (Mode == 1) {
-    starwin = nullptr;
-    score = 0;
-    Starwin = false;
-  }
-  // Not won, not lost, not paused, hints from their first idle time; a level's
-  // clock stands until its intro is over, whatever the last scene left behind
-  // (a second pause does not stop the flag before a restart, and a classic
-  // game keeps it on); the clock starts 5 s after the scene loads. A classic
-  // stage keeps the flag as the last stage left it.
+  // The first hint waits longer than the later ones.
   BoardHooks::raise(BoardHooks::levelStarting);
-  Effect::SetCount = 0;
-  Effect::bonusLighting = 0;
+  // Not won, not lost, not paused, the lightning counters at 0; a level of
+  // level mode also starts with no score, no star goal and its clock standing
+  // until the intro is over (whatever the last scene left behind: a second
+  // pause does not stop the clock before a restart, and a classic game keeps
+  // it on). A classic stage keeps them as the last stage left them.
+  gf::GameState::stageStarts(Mode == 1);
   setbackground();
   setLvlabel();
   // The score label starts with the score the game has now (a classic stage
@@ -89,7 +91,7 @@ void MapLoader::setLvlabel() {
   const int level = MapPlayer ? MapPlayer->Level : 1;
   const int d = Levels::inWorld(level);
   if (TextMenu.size() > 1 && TextMenu[1])
-    TextMenu[1]->text = std::to_string(MapPlayer ? MapPlayer->HightScore : 0);
+    TextMenu[1]->text = gf::i18n::groupDigits(MapPlayer ? MapPlayer->HightScore : 0);
   if (TextMenu.size() > 2 && TextMenu[2]) TextMenu[2]->text = std::to_string(d);
   // A game going on from where it was left is no new level to announce.
   const BoardOverride* given = BoardOverride::active();
@@ -110,7 +112,7 @@ void MapLoader::setLvlabel() {
 }
 
 void MapLoader::Scoreupdate() {
-  if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = std::to_string(score);
+  if (!TextMenu.empty() && TextMenu[0]) TextMenu[0]->text = gf::i18n::groupDigits(score);
 }
 
 void MapLoader::abandonLevel(const std::string& why) {

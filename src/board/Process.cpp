@@ -7,9 +7,13 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/GameState.hpp"
 
 float Process::DropTimer = 0;
 bool Process::showstar = false;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Process::DropTimer, Process::showstar);
+}  // namespace
 
 void Process::start() {
   // No pass runs until the first destruction sets the countdown.

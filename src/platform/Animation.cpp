@@ -16,6 +16,7 @@
 #include "platform/Log.hpp"
 #include "platform/Resources.hpp"
 #include "platform/Sprite.hpp"
+#include "platform/Text.hpp"
 
 namespace gf {
 
@@ -343,6 +344,9 @@ void applyNumeric(const AnimTrack& track, GameObject& target, float t) {
       break;
     case AnimProp::Alpha:
       if (SpriteRenderer* r = rendererOf(target)) r->color.a = v[0];
+      // The words written on a picture fade with it.
+      for (GameObject* child : target.children())
+        if (auto* label = child->getComponent<TextLabel>()) label->color.a = v[0];
       break;
     case AnimProp::Color:
       if (SpriteRenderer* r = rendererOf(target))

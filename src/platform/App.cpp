@@ -19,6 +19,7 @@
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
+#include "platform/Translate.hpp"
 
 namespace gf {
 
@@ -42,6 +43,7 @@ void printHelp(const GameHooks& hooks) {
       "  --frames N          stop after N frames\n"
       "  --screenshot FILE   draw with a window-less software renderer and write the last frame as PNG\n"
       "  --level N           start level N at once (--classic: a classic game)\n"
+      "  --lang CODE         speak that language from now on (de, pt_BR, ja, ...; auto: the system's)\n"
       "  --stats             print the time to the first frame, frame times and CPU use at exit\n",
       hooks.title.c_str(), hooks.version.c_str());
 }
@@ -129,6 +131,7 @@ int runGame(const RunOptions& opts, const GameHooks& hooks) {
   }
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
+  i18n::choose(opts.lang, i18n::environmentWishes());
 
   BackendOptions bo;
   std::unique_ptr<Backend> backend;
@@ -224,6 +227,8 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
       opts.frames = n;
     } else if (a == "--screenshot") {
       opts.screenshot = value("a file name");
+    } else if (a == "--lang") {
+      opts.lang = value("a language such as de or pt_BR");
     } else if (a == "--stats") {
       opts.stats = true;
     } else if (a == "--level") {

@@ -32,6 +32,7 @@ struct RunOptions {
   bool headless = false;
   long frames = -1;  // stop after this many frames (-1: run until quit)
   std::string screenshot;
+  std::string lang;    // --lang: the language to speak (kept as the player's choice)
   bool stats = false;  // print frame-time figures at exit
   std::string start;   // a script start form (JSON), e.g. {"play": {"mode": 1, "level": 5}}
 };

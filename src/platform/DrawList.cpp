@@ -246,10 +246,22 @@ void SceneDrawer::addText(const Item& item) {
   if (!t) return;
   // The texture is one line of `size` pixels tall per TextLabel::size.
   const float perPixel = label.size / static_cast<float>(size);
-  const float w = static_cast<float>(t->w) * perPixel, h = static_cast<float>(t->h) * perPixel;
+  float w = static_cast<float>(t->w) * perPixel, h = static_cast<float>(t->h) * perPixel;
+  if (label.maxWidth > 0 && w > label.maxWidth) {
+    const float fit = std::max(label.minScale, label.maxWidth / w);
+    w *= fit, h *= fit;
+  }
+  label.drawnWidth = w;
   float left = -w * 0.5f;
   if (label.align == TextLabel::Align::Left) left = 0;
   if (label.align == TextLabel::Align::Right) left = -w;
+  if (label.shadow.a > 0) {
+    const float d = label.size * 0.07f;
+    Color shade = label.shadow;
+    shade.a *= label.color.a;
+    addQuad(t->id, *item.obj, Vec2{left + d, -h * 0.5f - d}, Vec2{left + w + d, h * 0.5f - d}, shade, false,
+            false, item.clip);
+  }
   addQuad(t->id, *item.obj, Vec2{left, -h * 0.5f}, Vec2{left + w, h * 0.5f}, label.color, false, false,
           item.clip);
 }

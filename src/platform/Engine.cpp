@@ -11,6 +11,7 @@
 #include "platform/AnimationSystem.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Tween.hpp"
 
 namespace gf {
@@ -28,7 +29,8 @@ Engine::Engine(Backend* backend, std::uint64_t seed) : backend_(backend), rng_(s
   assert(g_current == nullptr && "only one Engine may exist at a time");
   g_current = this;
   static std::uint32_t engines = 0;
-  firstGen_ = (++engines << 20) | 1;
+  serial_ = ++engines;
+  firstGen_ = (serial_ << 20) | 1;
   slots_.push_back({});  // index 0 is never used
   Camera::main() = Camera{};
   Tween::clearAll();
@@ -379,6 +381,8 @@ void Engine::startScene(const std::string& name) {
     return;
   }
   unloadScene();
+  // What the last scene kept in the game's statics goes with it.
+  GameState::sceneLoads();
   sceneName_ = name;
   ++sceneLoads_;
   ++building_;

@@ -55,6 +55,9 @@ class Engine {
   // The engine of this program; there is one at a time.
   static Engine& current();
   static bool exists();
+  // The number of this engine among those this process has made (1 for the
+  // first): what is worked out for one engine is not another's answer.
+  std::uint32_t serial() const { return serial_; }
 
   // ---- objects
   // Creates an empty object (root, or under parent). Its behaviours awake when
@@ -185,6 +188,7 @@ class Engine {
   // in a static from an earlier engine of the same process never resolves to
   // an object of this one.
   std::uint32_t firstGen_ = 1;
+  std::uint32_t serial_ = 0;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<std::unique_ptr<GameObject>> graveyard_;

@@ -9,6 +9,8 @@
 #include "platform/Engine.hpp"
 #include "platform/ImageFile.hpp"
 #include "platform/Log.hpp"
+#include "platform/Resources.hpp"
+#include "platform/Translate.hpp"
 
 namespace gf {
 namespace {
@@ -43,9 +45,7 @@ Renderer::Renderer(SDL_Renderer* r) : r_(r) {
 Renderer::~Renderer() {
   drawer_.reset();
   for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
-  // Both slots hold the same face when only one of the files exists.
-  if (fonts_[1] && fonts_[1] != fonts_[0]) TTF_CloseFont(fonts_[1]);
-  if (fonts_[0]) TTF_CloseFont(fonts_[0]);
+  closeFonts();
 }
 
 ScreenFit Renderer::fit() const {
@@ -162,12 +162,25 @@ int Renderer::makePicture(const std::string& path, bool svg, int pixelW, int pix
 
 // ---- text
 
+void Renderer::closeFonts() {
+  // Both slots hold the same face when only one of the files exists.
+  if (fonts_[1] && fonts_[1] != fonts_[0]) TTF_CloseFont(fonts_[1]);
+  if (fonts_[0]) TTF_CloseFont(fonts_[0]);
+  fonts_[0] = fonts_[1] = nullptr;
+}
+
 TTF_Font* Renderer::font(bool bold) {
+  // A language whose letters DejaVu lacks brings a font of its own (one weight).
+  const std::string own = i18n::fontFile();
+  if (fontTried_ && own != fontFor_) closeFonts(), fontTried_ = false;
   if (!fontTried_) {
     fontTried_ = true;
+    fontFor_ = own;
+    const std::string ownPath = own.empty() ? std::string() : Resources::findFile(own);
+    if (!own.empty() && ownPath.empty()) Log::line("no font " + own + ", its letters are not drawn");
     if (TTF_WasInit() > 0) {
-      TTF_Font* b = TTF_OpenFont(kBoldFont, 100);
-      TTF_Font* r = TTF_OpenFont(kRegularFont, 100);
+      TTF_Font* b = TTF_OpenFont(ownPath.empty() ? kBoldFont : ownPath.c_str(), 100);
+      TTF_Font* r = ownPath.empty() ? TTF_OpenFont(kRegularFont, 100) : nullptr;
       fonts_[0] = r ? r : b;
       fonts_[1] = b ? b : r;
       for (int i = 0; i < 2; ++i)

@@ -38,6 +38,7 @@ class Renderer final : public TextureMaker {
   void addQuad(const QuadVertex* v);
   int keep(SDL_Texture* tex);
   TTF_Font* font(bool bold);
+  void closeFonts();
 
   SDL_Renderer* r_;
   int maxTexture_ = 4096;
@@ -46,6 +47,7 @@ class Renderer final : public TextureMaker {
   TTF_Font* fonts_[2] = {nullptr, nullptr};  // regular, bold
   float fontHeightPer100pt_[2] = {0, 0};
   bool fontTried_ = false;
+  std::string fontFor_;  // the language's own font file the faces are of, or empty
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
   std::unique_ptr<SceneDrawer> drawer_;  // last: its textures go back before ours are freed

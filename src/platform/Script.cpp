@@ -22,6 +22,7 @@
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Translate.hpp"
 
 namespace gf::script {
 
@@ -221,6 +222,10 @@ bool parse(const std::string& text, Plan& out, std::string& why) {
       if (!doc["seed"].is_number_unsigned()) throw Error("seed needs a whole number from 0 up");
       plan.seed = doc["seed"].get<std::uint64_t>();
     }
+    if (doc.contains("lang")) {
+      if (!doc["lang"].is_string()) throw Error("lang needs a language such as de or pt_BR");
+      plan.lang = doc["lang"].get<std::string>();
+    }
     if (doc.contains("data_dir")) {
       if (!doc["data_dir"].is_string()) throw Error("data_dir needs a path");
       plan.dataDir = doc["data_dir"].get<std::string>();
@@ -341,6 +346,9 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
   Prefs::open(dataDir);
   Log::setFile(dataDir + "/gemfall.log");
   Log::setServicesOnStderr(false);
+  // A script speaks English unless it says otherwise, whatever the machine's
+  // locale: its runs and screenshots are the same everywhere.
+  i18n::setLanguage(i18n::pick({plan.lang}));
   // A script's dumps say what played: the audio log is kept for the run.
   struct KeptLog {
     bool was = Audio::logKept();

@@ -77,6 +77,7 @@ void registerStep(const std::string& key, Check check, Handler run);
 struct Plan {
   std::uint64_t seed = 1;
   std::optional<std::string> dataDir;  // none: a fresh temporary directory
+  std::string lang;                    // "lang": the language to speak (empty: English)
   std::optional<Json> start;           // none: the game's first scene
   Json steps = Json::array();
   bool screenshots = false;      // some step takes a screenshot, so the backend must draw

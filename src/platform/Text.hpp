@@ -17,6 +17,16 @@ class TextLabel : public Component {
   Align align = Align::Center;
   bool visible = true;
   bool bold = true;
+  // A copy drawn first in this colour, a little down and right, so a word
+  // reads over bright art (alpha 0: none).
+  Color shadow{0, 0, 0, 0};
+  // The width of the box the text sits in (local units, 0: no box). A text
+  // wider than its box is drawn smaller until it fits, down to minScale of its
+  // size; a longer one still pokes out, and drawnWidth says so.
+  float maxWidth = 0;
+  float minScale = 0.6f;
+  // The width (local units) the text had when it was last drawn; 0 before.
+  mutable float drawnWidth = 0;
 };
 
 }  // namespace gf

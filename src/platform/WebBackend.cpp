@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Animation.hpp"
 #include "platform/App.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
@@ -25,6 +26,7 @@
 #include "platform/Log.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Translate.hpp"
 
 #define GF_IMPORT(name) __attribute__((import_module("gemfall"), import_name(#name)))
 #define GF_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -282,6 +284,12 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
   std::string first = hooks.firstScene;
   if (a.contains("scene") && a["scene"].is_string()) first = a["scene"].get<std::string>();
   gf::Prefs::open(gf::kDataDir);
+  // The page's "?lang=" first, then the player's choice, then the browser's languages.
+  std::vector<std::string> wishes;
+  if (a.contains("languages") && a["languages"].is_array())
+    for (const auto& l : a["languages"])
+      if (l.is_string()) wishes.push_back(l.get<std::string>());
+  gf::i18n::choose(a.contains("lang") && a["lang"].is_string() ? a["lang"].get<std::string>() : "", wishes);
   g.backend = std::make_unique<gf::WebBackend>();
   g.engine = std::make_unique<gf::Engine>(g.backend.get(), seed);
   if (hooks.registerScenes) hooks.registerScenes(*g.engine);
@@ -292,6 +300,17 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
   }
   g.engine->startScene(first);
   return 0;
+}
+
+// The language the game speaks ("de", "zh_CN"), NUL-terminated: the page
+// fetches the letters it needs before the first frame.
+GF_EXPORT(gf_language) const char* gf_language() { return gf::i18n::language().c_str(); }
+
+// Reads what the first scene would otherwise read inside its first frame (the
+// animation clips), in a task of the page's own between the start and that
+// frame. Loading them earlier changes nothing but when the reading happens.
+GF_EXPORT(gf_preload) void gf_preload() {
+  if (game().engine) gf::Animations::loadAll();
 }
 
 GF_EXPORT(gf_resize) void gf_resize(double cssW, double cssH, double dpr) {

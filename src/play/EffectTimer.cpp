@@ -2,10 +2,14 @@
 
 #include "board/Effect.hpp"
 #include "board/MapLoader.hpp"
+#include "platform/GameState.hpp"
 #include "play/Menu.hpp"
 
 int EffectTimer::Combo = 0;
 bool EffectTimer::isResetCombo = true;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, EffectTimer::Combo, EffectTimer::isResetCombo);
+}  // namespace
 
 int EffectTimer::countPopup() {
   isResetCombo = false;

@@ -8,9 +8,9 @@
 #include "board/MapLoader.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Input.hpp"
+#include "play/GamePause.hpp"
 #include "play/Menu.hpp"
 #include "play/Touch.hpp"
-#include "progress/Music.hpp"
 #include "standins/ServiceUi.hpp"
 
 void GameKeeper::start() {
@@ -42,7 +42,7 @@ bool GameKeeper::inPlay() const {
 void GameKeeper::update() {
   if (continuing_) continueSaved();
   // The display stays on while the level runs, not over a pause or a result.
-  gf::Application::keepScreenOn(inPlay() && !Touch::isPause);
+  gf::Application::keepScreenOn(inPlay() && !GamePause::paused());
   noteSaveDue();
   if (Menu::IsWin || Menu::IsLose) {
     // A game that has ended is not continued.
@@ -60,14 +60,10 @@ void GameKeeper::update() {
   }
   if (gf::Input::focusLost()) leftWhilePlaying_ = true;
   if (gf::Input::focusGained()) leftWhilePlaying_ = false;
-  if (heldMusic_ && !Touch::isPause) {
-    // The player resumed (by the button or the back key).
-    heldMusic_ = false;
-    Music::Release();
-  }
   if (!leftWhilePlaying_ || !inPlay()) return;
   leftWhilePlaying_ = false;
-  if (!Touch::isPause) openPause(true);  // a game already paused stays as it is
+  // A game already paused stays as it is.
+  GamePause::open(GamePause::Reason::FocusLost, PauseUI.get());
 }
 
 // Runs in the first frame, after every behaviour of the scene has started on
@@ -83,7 +79,7 @@ void GameKeeper::continueSaved() {
   if (gf::GameObject* screen = gf::find("Screen"))
     if (auto* loader = screen->getComponent<MapLoader>()) loader->Scoreupdate();
   showBar();
-  openPause(false);
+  GamePause::open(GamePause::Reason::Continued, PauseUI.get());
   wasPaused_ = wasFrozen_ = true;  // the board on disk is this one already
   downBeforePause_ = false;
 }
@@ -129,7 +125,7 @@ void GameKeeper::keepNow() {
   saveNow();
 }
 
-bool GameKeeper::frozenNow() const { return Touch::isPause && gf::Time::timeScale() == 0; }
+bool GameKeeper::frozenNow() const { return GamePause::paused() && gf::Time::timeScale() == 0; }
 
 // The bar shows the saved time (or classic progress) while the game waits
 // paused; the clock draws it again once it runs.
@@ -146,13 +142,13 @@ void GameKeeper::noteSaveDue() {
   // The board's own lock is noted as the pause is asked for, before the pause
   // screen takes the lock; the save is taken once the screen is up and the
   // game stands still.
-  if (Touch::isPause && !wasPaused_) downBeforePause_ = Editor::down;
-  wasPaused_ = Touch::isPause;
-  const bool frozen = Touch::isPause && gf::Time::timeScale() == 0;
+  if (GamePause::paused() && !wasPaused_) downBeforePause_ = Editor::down;
+  wasPaused_ = GamePause::paused();
+  const bool frozen = frozenNow();
   if (frozen && !wasFrozen_) saveDue_ = true;
   wasFrozen_ = frozen;
   if (gf::Input::focusLost() || gf::Input::quitRequested()) saveDue_ = true;
-  if (inPlay() && !Touch::isPause) {
+  if (inPlay() && !GamePause::paused()) {
     playSinceSave_ += gf::Time::deltaTime();
     if (playSinceSave_ >= kSaveEvery) saveDue_ = true;
   }
@@ -166,24 +162,13 @@ bool GameKeeper::canKeep() const { return introOver_ && !ended_ && !MapLoader::a
 // rebuild or a classic stage change.
 bool GameKeeper::atRest() const {
   if (!JewelSpawn::spawnStart) return false;
-  const bool busy = Touch::isPause ? downBeforePause_ : Editor::down;
+  const bool busy = GamePause::paused() ? downBeforePause_ : Editor::down;
   return SavedGame::boardAtRest(busy);
-}
-
-// What the pause button does once its press has played: the screen up, the
-// game frozen; here at once, as nobody watches the button.
-void GameKeeper::openPause(bool holdMusic) {
-  Touch::isPause = true;
-  if (PauseUI) PauseUI->setActive(true);
-  gf::Time::setTimeScale(0);
-  if (!holdMusic) return;
-  Music::HoldUntilResume();
-  heldMusic_ = true;
 }
 
 // Leaving the scene (menu, restart) lets the music go on.
 void GameKeeper::onDestroy() {
   gf::Application::setLeavingHandler({});
-  if (heldMusic_) Music::Release();
+  GamePause::sceneEnds();
   gf::Application::keepScreenOn(false);
 }

@@ -40,7 +40,6 @@ class GameKeeper : public gf::Behaviour {
 
  private:
   gf::Task introEnds();
-  void openPause(bool holdMusic);
   void continueSaved();
   void showBar();
   void noteSaveDue();
@@ -66,5 +65,4 @@ class GameKeeper : public gf::Behaviour {
 
   bool introOver_ = false;
   bool leftWhilePlaying_ = false;  // the player is away and the game is still to be paused
-  bool heldMusic_ = false;         // this scene holds the music until the resume
 };

@@ -6,6 +6,7 @@
 #include "board/MapLoader.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Translate.hpp"
 #include "progress/Menumove.hpp"
 #include "progress/WorldData.hpp"
 
@@ -17,13 +18,13 @@ void setText(const std::vector<gf::Ref<gf::TextLabel>>& labels, int i, const std
 
 void LoseUI::start() {
   Editor::down = true;
-  setText(text, 0, std::to_string(MapLoader::score));
+  setText(text, 0, gf::i18n::groupDigits(MapLoader::score));
   if (MapLoader::Mode == 1) {
-    setText(text, 1, std::to_string(MapLoader::MapPlayer ? MapLoader::MapPlayer->HightScore : 0));
+    setText(text, 1, gf::i18n::groupDigits(MapLoader::MapPlayer ? MapLoader::MapPlayer->HightScore : 0));
     return;
   }
   Menumove::RecordClassicBest(MapLoader::score);
-  setText(text, 1, std::to_string(Menumove::StoredClassicBest()));
+  setText(text, 1, gf::i18n::groupDigits(Menumove::StoredClassicBest()));
 }
 
 void LoseUI::update() {

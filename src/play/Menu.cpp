@@ -1,6 +1,5 @@
 #include "play/Menu.hpp"
 
-#include <charconv>
 #include <memory>
 #include <string>
 
@@ -9,15 +8,26 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
-#include "platform/Prefs.hpp"
+#include "platform/GameState.hpp"
 #include "play/Touch.hpp"
+#include "progress/Menumove.hpp"
 #include "progress/Sound.hpp"
+#include "services/DS_CrossPlatformGameService.hpp"
 
 bool Menu::isRun = false;
 bool Menu::IsWin = false;
 bool Menu::IsLose = false;
 std::int64_t Menu::scorebar = 0;
 int Menu::stepsRunning = 0;
+
+namespace {
+// A play scene starts unwon, unlost and (in level mode) with its clock
+// standing; the steps still running belong to the scene that ran them.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Menu::scorebar) &&
+                  gf::GameState::enroll(gf::Keep::Stage, Menu::IsWin, Menu::IsLose) &&
+                  gf::GameState::enroll(gf::Keep::Level, Menu::isRun) &&
+                  gf::GameState::enroll(gf::Keep::Scene, Menu::stepsRunning);
+}  // namespace
 
 namespace {
 constexpr float kTimeStep = 0.4f;  // one step of a clock bonus
@@ -27,14 +37,6 @@ constexpr double kStageUpWait = 1.5;     // board cleared to the next stage
 constexpr float kFillDepth = 0.2f;
 }  // namespace
 
-std::int64_t Menu::classicBest() {
-  const std::string text = gf::Prefs::getString("ClassicHightScore", "0");
-  std::int64_t v = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v);
-  return ec == std::errc() && ptr == end ? v : 0;
-}
-
 void Menu::setFill(float xScale) {
   if (TimeBar.size() < 2) return;
   if (gf::GameObject* fill = TimeBar[1].get()) fill->transform.localScale = {xScale, 1, kFillDepth};
@@ -42,7 +44,6 @@ void Menu::setFill(float xScale) {
 
 void Menu::start() {
   onetime = false;
-  stepsRunning = 0;  // the steps of the last scene ended with it
   if (MapLoader::Mode == 1) {
     value = kBarFull / MapLoader::time;
   } else {
@@ -130,16 +131,21 @@ gf::Task Menu::ClassicUplevel() {
       if (gf::GameObject* o = JewelSpawn::JewelList[x][y].get())
         if (auto* j = o->getComponent<Jewel>()) j->Destroying();
   co_await gf::waitSeconds(kStageUpWait);
-  auto next = std::make_shared<Player>();
-  next->Level = (MapLoader::MapPlayer ? MapLoader::MapPlayer->Level : 0) + 1;
-  next->Name = "classic";
-  next->UnLocked = true;
-  next->Stars = 0;
-  next->HightScore = classicBest();
-  MapLoader::MapPlayer = next;
+  MapLoader::MapPlayer =
+      Menumove::ClassicRecord((MapLoader::MapPlayer ? MapLoader::MapPlayer->Level : 0) + 1);
   MapLoader::Mode = 0;
   // The classic score runs on into the next stage.
   gf::loadScene(GlobalConsts::SCENE_PLAY);
+}
+
+void Menu::ClassicOver() {
+  if (classicOver_) return;
+  classicOver_ = true;
+  Menumove::RecordClassicBest(MapLoader::score);
+  DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score);
+  if (LoseUI) LoseUI->setActive(true);
+  if (PlayingUI) PlayingUI->setActive(false);
+  Sound::fail();
 }
 
 void Menu::Win() {

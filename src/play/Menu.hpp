@@ -27,10 +27,6 @@ class Menu : public gf::Behaviour {
   // behind its result screen.
   static bool levelOver() { return IsWin || IsLose; }
 
-  // The stored classic best ("ClassicHightScore"); text that is not a number
-  // counts as no best yet.
-  static std::int64_t classicBest();
-
   static constexpr double kClockDelay = 5.0;  // seconds from the scene start to the clock
   static constexpr float kBarFull = 28.2f;
   static constexpr std::int64_t kClassicGoal = 5000;
@@ -46,9 +42,15 @@ class Menu : public gf::Behaviour {
 
   gf::Task wait();
   gf::Task ClassicUplevel();
+  // Classic game over: the best score kept, the score submitted to the
+  // leaderboard for a signed-in player (the game-services glue of the scene
+  // checks), the lose screen over the play interface, the fail sound. Runs
+  // once a scene, however the game ends.
+  void ClassicOver();
   gf::Task inctimepersecond(float t);
   gf::Task incscorepersecond(std::int64_t n);
 
  private:
   void setFill(float xScale);
+  bool classicOver_ = false;  // ClassicOver has run in this scene
 };

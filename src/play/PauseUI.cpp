@@ -5,6 +5,7 @@
 #include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Physics.hpp"
+#include "play/GamePause.hpp"
 #include "play/Menu.hpp"
 #include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
@@ -25,7 +26,6 @@ void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::Spr
 // sweep or the no-move notice may hold the board and stop the clock, and the
 // pause must hand both back as it found them, not free the board in the middle.
 void PauseUI::onEnable() {
-  shownFrame_ = gf::Time::frameCount();
   downBeforePause_ = Editor::down;
   runBeforePause_ = Menu::isRun;
 }
@@ -67,7 +67,7 @@ void PauseUI::ButtonAction(const std::string& name) {
   } else if (name == "resume") {
     Sound::click();
     resume();
-    Touch::isPause = false;
+    GamePause::resume(GamePause::Reason::Button);
   } else if (name == "restart") {
     SavedGame::remove(MapLoader::Mode);  // the game starts over
     gf::Time::setTimeScale(1);
@@ -84,17 +84,13 @@ void PauseUI::resume() {
   if (pauseUI) pauseUI->setActive(false);
 }
 
+// A press that opened the pause (or showed its screen) in this very frame is
+// not also a resume; the pause says so.
 void PauseUI::backKey() {
-  if (!gf::Input::backPressed() || !Touch::isPause) return;
-  // The press that opened this screen in this very frame is not also a resume.
-  if (shownFrame_ == gf::Time::frameCount()) return;
+  if (!gf::Input::backPressed() || !GamePause::resume(GamePause::Reason::BackKey)) return;
   Sound::click();
   resume();
   if (br) br->transform.localPosition = {0, 0, 0};
-  // The pause flag drops once every behaviour has seen this frame's back key,
-  // so the board input, whichever runs first, does not read the same press as
-  // a new pause request.
-  invoke([] { Touch::isPause = false; }, 0.0);
 }
 
 void PauseUI::holdeffect(const std::string& name) {

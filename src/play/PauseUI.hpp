@@ -34,7 +34,6 @@ class PauseUI : public gf::Behaviour {
  private:
   void backKey();
   void resume();
-  std::uint64_t shownFrame_ = ~std::uint64_t{0};  // frame in which the screen was last shown
-  bool downBeforePause_ = false;                  // Editor::down when the screen was shown
-  bool runBeforePause_ = true;                    // Menu::isRun when the screen was shown
+  bool downBeforePause_ = false;  // Editor::down when the screen was shown
+  bool runBeforePause_ = true;    // Menu::isRun when the screen was shown
 };

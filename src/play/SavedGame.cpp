@@ -23,7 +23,9 @@
 #include "board/Player.hpp"
 #include "board/Process.hpp"
 #include "platform/AtomicFile.hpp"
+#include "platform/Engine.hpp"
 #include "platform/Files.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
 #include "play/EffectTimer.hpp"
@@ -44,6 +46,8 @@ std::map<int, std::string>& memoryStore() {
   static std::map<int, std::string> m;
   return m;
 }
+const bool keptStore = gf::GameState::enroll(gf::Keep::Run, SavedGame::continuing) &&
+                       gf::GameState::enrollReset(gf::Keep::Run, [] { memoryStore().clear(); });
 
 std::uint64_t fnv(std::uint64_t h, std::int64_t v) {
   for (int i = 0; i < 8; ++i) {
@@ -569,6 +573,7 @@ std::set<int>& stuck() {
   static std::set<int> s;
   return s;
 }
+const bool keptStuck = gf::GameState::enrollReset(gf::Keep::Run, [] { stuck().clear(); });
 }  // namespace
 
 bool SavedGame::store() const {
@@ -610,15 +615,21 @@ std::optional<SavedGame> SavedGame::load(int mode) {
   return std::nullopt;
 }
 
+// One read a frame, however many screens ask; the answer belongs to the frame
+// of one engine, so a later engine of the same process (a test, the next
+// autoplayer game) reads the store again even in a frame of the same number.
 std::optional<SavedGame> SavedGame::peek(int mode) {
   struct Cached {
+    std::uint32_t engine = 0;
     std::uint64_t frame = ~std::uint64_t{0};
     std::optional<SavedGame> game;
   };
   static Cached cache[2];
   Cached& c = cache[mode == 0 ? 0 : 1];
+  const std::uint32_t engine = gf::Engine::current().serial();
   const std::uint64_t frame = gf::Time::frameCount();
-  if (c.frame != frame) {
+  if (c.engine != engine || c.frame != frame) {
+    c.engine = engine;
     c.frame = frame;
     c.game = load(mode);
   }

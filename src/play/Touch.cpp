@@ -11,12 +11,12 @@
 #include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Camera.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
-#include "platform/Prefs.hpp"
+#include "play/GamePause.hpp"
 #include "play/Menu.hpp"
 #include "progress/Sound.hpp"
-#include "services/DS_CrossPlatformGameService.hpp"
 
 int Touch::BackCount = 0;
 bool Touch::isPause = false;
@@ -28,6 +28,13 @@ std::vector<std::array<int, 4>> Touch::swapsPlayed;
 std::deque<std::array<int, 4>> Touch::swapsToReplay;
 
 namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Touch::BackCount, Touch::supportTime,
+                                        Touch::supportTimeRp, Touch::noMoveNotices, Touch::noMoveSeconds,
+                                        Touch::swapsPlayed, Touch::swapsToReplay) &&
+                  gf::GameState::enroll(gf::Keep::Stage, Touch::isPause);
+}  // namespace
+
+namespace {
 constexpr float kClickLock = 0.2f;  // input lock after a swap attempt
 constexpr float kIdleBeforeHint = 3.0f;
 constexpr float kSearchAfterSwap = 1.5f;
@@ -36,7 +43,6 @@ constexpr double kPauseButtonPress = 0.15;
 constexpr double kNoMoveNotice = 2.5;
 constexpr double kRebuildSettle = 1.0;
 constexpr int kColourBomb = 9;
-constexpr int kStar = 99;
 constexpr int kHintGlow = 101;
 constexpr int kRest = 100;
 constexpr float kHighlightZ = -1.1f;
@@ -69,27 +75,6 @@ bool atRest(const Jewel* j) {
   const gf::Vec3& p = j->gameObject().transform.localPosition;
   return p.x == j->PosMap.x && p.y == j->PosMap.y;
 }
-// A jewel under a lock or ice is held by it: it never falls and never joins a
-// line, and it is not swapped either, so an obstacle always covers the jewel
-// it came with and the move finder, which counts no move with such a jewel,
-// tells the truth. Swapping one out of its lock would leave the lock over a
-// stranger and let the player play past the obstacle.
-bool pinned(const Jewel& j) {
-  const int x = ix(j.PosMap.x), y = ix(j.PosMap.y);
-  return onBoard(x, y) && CellScript::map[x][y] > 9;
-}
-// A colour bomb swapped with anything but the star piece sweeps the board.
-bool firesAsColourBomb(const Jewel& bomb, const Jewel& other) {
-  return bomb.type == kColourBomb && other.type != kStar;
-}
-// Takes out one position equal to p, if the list holds one.
-void removeOne(std::vector<gf::Vec2>& list, gf::Vec2 p) {
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (ix(it->x) == ix(p.x) && ix(it->y) == ix(p.y)) {
-      list.erase(it);
-      return;
-    }
-}
 }  // namespace
 
 void Touch::start() {
@@ -103,7 +88,6 @@ void Touch::update() {
     inputStepWithKeyPress();
   else
     inputStep();
-  pausedAtEndOfFrame_ = isPause;
 }
 
 void Touch::inputStep() {
@@ -117,7 +101,7 @@ void Touch::inputStep() {
   // A busy or locked board ignores the pointer; the pause controls still work.
   // So does a paused one: the pause screen does not lock the board when it is
   // opened a second time in a scene, and nothing may change behind it.
-  if (!Editor::down && !isMove && !isPause) {
+  if (!Editor::down && !isMove && !GamePause::paused()) {
     replayStep();
     selectStep();
     secondJewelStep();
@@ -198,19 +182,13 @@ void Touch::pauseStep() {
   if (!gf::Input::pointerDown()) return;
   gf::GameObject* hit = CheckTouch(gf::Input::pointerPosition());
   if (hit == nullptr || hit->name() != "pause") return;
-  if (isPause || Menu::IsLose || Menu::IsWin) return;
-  isPause = true;
-  startTask(waittodopause(1, 0));
+  if (GamePause::open(GamePause::Reason::Button, PauseUI.get())) startTask(waittodopause(1, 0));
 }
 
-// The pause screen reads the same key: a press that just closed it (the flag
-// was up at the end of the last frame) must not open it again.
+// The pause screen reads the same key: the pause keeps a press that closed it
+// in this frame from opening it again.
 void Touch::backKeyStep() {
-  if (!gf::Input::backPressed()) return;
-  if (isPause || pausedAtEndOfFrame_ || Menu::IsWin || Menu::IsLose) return;
-  isPause = true;
-  if (PauseUI) PauseUI->setActive(true);
-  gf::Time::setTimeScale(0);
+  if (gf::Input::backPressed()) GamePause::open(GamePause::Reason::BackKey, PauseUI.get());
 }
 
 gf::GameObject* Touch::CheckTouch(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
@@ -288,15 +266,16 @@ void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
   if (j1 != nullptr && j2 != nullptr) {
     // A swap that stands is kept for the save until the board comes to rest.
     const std::array<int, 4> played{ix(j1->PosMap.x), ix(j1->PosMap.y), ix(j2->PosMap.x), ix(j2->PosMap.y)};
-    const bool stands = swapStands(obj1, obj2);
+    // The board's swap rule decides.
+    const bool stands = JewelController::swapStands(*j1, *j2);
     if (stands) swapsPlayed.push_back(played);
     if (!stands) {
       j1->PlayMoveAnimation(j2->PosMap);
       j2->PlayMoveAnimation(j1->PosMap);
       Sound::unSwap();
-    } else if (firesAsColourBomb(*j1, *j2)) {
+    } else if (JewelController::firesAsColourBomb(*j1, *j2)) {
       colourBombSwap(obj2, obj1, obj2);
-    } else if (firesAsColourBomb(*j2, *j1)) {
+    } else if (JewelController::firesAsColourBomb(*j2, *j1)) {
       colourBombSwap(obj1, obj1, obj2);
     } else {
       ListSwap(obj1, obj2);
@@ -310,42 +289,14 @@ void Touch::WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2) {
   JewelMatch = nullptr;
 }
 
-bool Touch::swapStands(gf::GameObject* obj1, gf::GameObject* obj2) {
-  const Jewel* j1 = jewelOf(obj1);
-  const Jewel* j2 = jewelOf(obj2);
-  if (j1 == nullptr || j2 == nullptr || pinned(*j1) || pinned(*j2)) return false;
-  if (firesAsColourBomb(*j1, *j2) || firesAsColourBomb(*j2, *j1)) return true;
-  // Both are asked, in this order, whatever the first answers.
-  const bool a = BackChecker(obj1, obj2);
-  const bool b = BackChecker(obj2, obj1);
-  return a || b;
-}
-
-// Would obj1, moved into obj2's cell, complete a line? The runs are measured
-// on the grid before the swap, so obj1 itself and the cell it leaves are taken
-// out, and a pair lying on both sides of obj1's old cell does not count.
+// Would obj1, moved into obj2's cell, complete a line? The board's rule says.
 bool Touch::BackChecker(gf::GameObject* obj1, gf::GameObject* obj2) {
   const Jewel* j1 = jewelOf(obj1);
   const Jewel* j2 = jewelOf(obj2);
-  if (j1 == nullptr || j2 == nullptr) return false;
-  const gf::Vec2 p1{float(ix(j1->PosMap.x)), float(ix(j1->PosMap.y))};
-  const gf::Vec2 p2{float(ix(j2->PosMap.x)), float(ix(j2->PosMap.y))};
-  std::vector<gf::Vec2> row = JewelController::RowChecker(j1->type, ix(p2.y), ix(p2.x));
-  std::vector<gf::Vec2> column = JewelController::ColumnChecker(j1->type, ix(p2.x), ix(p2.y));
-  removeOne(row, p2);
-  removeOne(column, p2);
-  removeOne(row, p1);
-  removeOne(column, p1);
-  if (row.size() == 2 && !d_cheker(row)) row.clear();
-  if (column.size() == 2 && !d_cheker(column)) column.clear();
-  return row.size() >= 2 || column.size() >= 2;
+  return j1 != nullptr && j2 != nullptr && JewelController::completesLine(*j1, *j2);
 }
 
-bool Touch::d_cheker(const std::vector<gf::Vec2>& list) {
-  if (list.size() < 2) return false;
-  const gf::Vec2 a = list[0], b = list[1];
-  return std::fabs(a.x - b.x) <= 2 && std::fabs(a.y - b.y) <= 2;
-}
+bool Touch::d_cheker(const std::vector<gf::Vec2>& list) { return JewelController::closePair(list); }
 
 void Touch::ListSwap(gf::GameObject* obj1, gf::GameObject* obj2) {
   Jewel* j1 = jewelOf(obj1);
@@ -381,13 +332,7 @@ gf::Task Touch::waittodopause(int sprite, int sprite1) {
   setPauseSprite(sprite);
   co_await gf::waitSeconds(kPauseButtonPress);
   setPauseSprite(sprite1);
-  // The level ended while the button played: its result screen stays on top.
-  if (Menu::levelOver()) {
-    isPause = false;
-    co_return;
-  }
-  if (PauseUI) PauseUI->setActive(true);
-  gf::Time::setTimeScale(0);
+  GamePause::showScreen(PauseUI.get());
 }
 
 void Touch::setPauseSprite(int index) {
@@ -503,18 +448,9 @@ void Touch::autoplay() {
   }
 }
 
+// The end of a game belongs to the level flow on "top", which ends a level on
+// time and moves a classic game from stage to stage.
 void Touch::classiclose() {
-  if (classicOver_) return;
-  classicOver_ = true;
-  if (Menu::classicBest() < MapLoader::score)
-    gf::Prefs::setString("ClassicHightScore", std::to_string(MapLoader::score));
-  submitClassicLeaderboardScore();
-  if (LoseUI) LoseUI->setActive(true);
-  if (PlayingUI) PlayingUI->setActive(false);
-  Sound::fail();
-}
-
-// The game-services glue submits only for a signed-in player.
-void Touch::submitClassicLeaderboardScore() {
-  DS_CrossPlatformGameService::SubmitClassicScore(MapLoader::score);
+  gf::GameObject* top = gf::find("top");
+  if (Menu* flow = top != nullptr ? top->getComponent<Menu>() : nullptr) flow->ClassicOver();
 }

@@ -1,6 +1,6 @@
-// The play scene's input controller: selection, the swap attempt and its
-// acceptance rule, the pause button and back key, the hint timers and the
-// no-move reactions.
+// The play scene's input controller: selection, the swap attempt (the board's
+// swap rule, JewelController::swapStands, decides it), the pause button and
+// back key (through GamePause), the hint timers and the no-move reactions.
 #pragma once
 
 #include <array>
@@ -64,12 +64,10 @@ class Touch : public gf::Behaviour {
   bool DistanceCheck(gf::GameObject* obj1, gf::GameObject* obj2);
   void WaitToBack(gf::GameObject* obj1, gf::GameObject* obj2);
   void replayStep();
+  // Whether obj1 and obj2 are jewels and obj1 completes a line in obj2's
+  // cell, and the closeness test of such a line: the board's swap rule
+  // (JewelController::swapStands) decides every swap attempt.
   bool BackChecker(gf::GameObject* obj1, gf::GameObject* obj2);
-  // Whether a swap attempt of two neighbouring jewels stands: never with a
-  // jewel under a lock or ice; a colour bomb fires with anything but the star
-  // piece; any other pair when one of the two completes a line. The move
-  // finder offers only such swaps.
-  bool swapStands(gf::GameObject* obj1, gf::GameObject* obj2);
   static bool d_cheker(const std::vector<gf::Vec2>& list);
   void ListSwap(gf::GameObject* obj1, gf::GameObject* obj2);
   void JewelSwap(gf::GameObject* obj1, gf::GameObject* obj2);
@@ -87,13 +85,9 @@ class Touch : public gf::Behaviour {
   // very steps a tap takes (selection, swap rule, input lock).
   void pressAt(gf::Vec2 world);
 
-  // Classic game over (best score kept, score submitted for a signed-in
-  // player, lose screen, fail sound); also the end of a classic game that ran
-  // out of moves. Runs once a scene.
+  // Classic game over, as the level flow ends it (Menu::ClassicOver); also
+  // the end of a classic game that ran out of moves.
   void classiclose();
-  // Leaderboard call of the classic game over: the game-services glue of the
-  // scene submits the score when the player is signed in.
-  void submitClassicLeaderboardScore();
 
  private:
   void inputStep();
@@ -107,8 +101,6 @@ class Touch : public gf::Behaviour {
   void setPauseSprite(int index);
   bool secondJewelReached(gf::GameObject* other) const;
   void rememberPointer();
-  bool classicOver_ = false;          // classiclose has run in this scene
-  bool pausedAtEndOfFrame_ = false;   // isPause as this controller left the last frame
   gf::ObjRef selectMark_;             // the highlight this controller placed
   gf::ObjRef lastHit_;                // the object under the pointer in the last frame
   gf::Vec2 lastPointer_{-1, -1};      // the pointer position in the last frame

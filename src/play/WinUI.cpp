@@ -8,6 +8,7 @@
 #include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Physics.hpp"
+#include "platform/Translate.hpp"
 #include "progress/ButtonPress.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/PrefsSerializer.hpp"
@@ -22,7 +23,7 @@ void setButton(const std::vector<gf::ObjRef>& buttons, const std::vector<gf::Spr
 }
 
 void setText(const std::vector<gf::Ref<gf::TextLabel>>& labels, int i, std::int64_t v) {
-  if (i < static_cast<int>(labels.size()) && labels[i]) labels[i]->text = std::to_string(v);
+  if (i < static_cast<int>(labels.size()) && labels[i]) labels[i]->text = gf::i18n::groupDigits(v);
 }
 }  // namespace
 

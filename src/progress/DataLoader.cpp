@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "board/Levels.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
@@ -11,6 +12,9 @@
 #include "progress/PrefsSerializer.hpp"
 
 std::vector<PlayerRef> DataLoader::DataPlayer;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DataLoader::DataPlayer);
+}  // namespace
 
 namespace {
 

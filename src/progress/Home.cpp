@@ -1,6 +1,7 @@
 #include "progress/Home.hpp"
 
 #include "platform/Backend.hpp"
+#include "platform/Translate.hpp"
 #include "standins/ServiceUi.hpp"
 
 namespace ui = gf::ServiceUi;
@@ -11,7 +12,7 @@ void Home::update() {
   if (!gf::Input::backPressed() || ui::topModal() != 0) return;
   ui::Panel ask;
   ask.title = kAskTitle;
-  ask.message = "Your progress is kept.";
+  ask.message = gf::trLater("Your progress is kept.");
   ask.buttons.push_back({kStay, ui::Style::Neutral, {}, false});  // the ring starts here
   ask.buttons.push_back({kLeave, ui::Style::Destructive, [] { gf::Application::quit(); }, false});
   ask.backLabel = kLeave;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Engine.hpp"
+#include "platform/Translate.hpp"
 
 class Home : public gf::Behaviour {
  public:
@@ -11,7 +12,7 @@ class Home : public gf::Behaviour {
 
   void update() override;
 
-  static constexpr const char* kAskTitle = "Leave Gemfall?";
-  static constexpr const char* kLeave = "Leave";
-  static constexpr const char* kStay = "Stay";
+  static constexpr const char* kAskTitle = gf::trLater("Leave Gemfall?");
+  static constexpr const char* kLeave = gf::trLater("Leave");
+  static constexpr const char* kStay = gf::trLater("Stay");
 };

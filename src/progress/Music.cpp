@@ -1,5 +1,6 @@
 #include "progress/Music.hpp"
 
+#include "platform/GameState.hpp"
 #include "platform/Input.hpp"
 
 Music* Music::music = nullptr;
@@ -7,6 +8,7 @@ Music* Music::music = nullptr;
 namespace {
 bool held = false;  // a game paused by the player's leaving holds the music
 bool away = false;  // the window is away (as the music player last saw it)
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Music::music, held, away);
 
 gf::AudioSource* source() {
   return Music::music ? Music::music->gameObject().getComponent<gf::AudioSource>() : nullptr;

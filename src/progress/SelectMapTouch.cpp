@@ -6,6 +6,7 @@
 #include "board/GlobalConsts.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Prefs.hpp"
 #include "progress/GroupMove.hpp"
 #include "progress/LeftGame.hpp"
@@ -15,6 +16,9 @@
 
 std::int32_t SelectMapTouch::GroupIndex = 0;
 std::int32_t SelectMapTouch::world = 1;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, SelectMapTouch::GroupIndex, SelectMapTouch::world);
+}  // namespace
 
 namespace {
 void playPress(const gf::ObjRef& obj) {

@@ -1,6 +1,7 @@
 #include "progress/Sound.hpp"
 
 #include "platform/Backend.hpp"
+#include "platform/GameState.hpp"
 
 Sound* Sound::sound = nullptr;
 bool Sound::isSound = false;
@@ -10,6 +11,9 @@ std::vector<std::string>& calls() {
   static std::vector<std::string> c;
   return c;
 }
+// The effects played so far are told to a script or a test of this run only.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, Sound::sound, Sound::isSound) &&
+                  gf::GameState::enrollReset(gf::Keep::Run, [] { calls().clear(); });
 }  // namespace
 
 void Sound::awake() {

@@ -4,12 +4,16 @@
 #include <string>
 
 #include "board/Levels.hpp"
+#include "platform/GameState.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/PrefsSerializer.hpp"
 #include "progress/level.hpp"
 
 std::vector<PlayerRef> WorldData::Maps;
 std::int32_t WorldData::world = 0;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, WorldData::Maps, WorldData::world);
+}  // namespace
 
 namespace {
 constexpr int kPages = 5;

@@ -4,12 +4,16 @@
 
 #include "board/GlobalConsts.hpp"
 #include "platform/Animation.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Prefs.hpp"
 #include "progress/SelectMapTouch.hpp"
 #include "progress/WorldData.hpp"
 #include "progress/WorldMove.hpp"
 
 std::int32_t WorldTouch::WorldIndex = 0;
+namespace {
+const bool kept = gf::GameState::enroll(gf::Keep::Run, WorldTouch::WorldIndex);
+}  // namespace
 
 namespace {
 constexpr const char* kPageKey = "WORLD";

@@ -1,6 +1,5 @@
 #include "scenes/BoardScript.hpp"
 
-#include <charconv>
 #include <string>
 
 #include "board/BoardOverride.hpp"
@@ -13,10 +12,10 @@
 #include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
-#include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
 #include "play/Touch.hpp"
 #include "progress/DataLoader.hpp"
+#include "progress/Menumove.hpp"
 #include "scenes/GameDumps.hpp"
 
 namespace {
@@ -26,24 +25,6 @@ using gf::script::Json;
 using gf::script::Runner;
 
 constexpr int kW = 7, kH = 9;
-
-// The stored classic best score; anything that is not a whole number counts as 0.
-std::int64_t classicBest() {
-  const std::string s = gf::Prefs::getString("ClassicHightScore", "0");
-  std::int64_t v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return ec == std::errc() && end == s.data() + s.size() ? v : 0;
-}
-
-PlayerRef classicRecord() {
-  auto p = std::make_shared<Player>();
-  p->Level = 1;
-  p->Name = "classic";
-  p->UnLocked = true;
-  p->Stars = 0;
-  p->HightScore = classicBest();
-  return p;
-}
 
 PlayerRef levelRecord(int level) {
   for (const PlayerRef& p : loadProgressRecords())
@@ -80,7 +61,7 @@ void enterPlay(Runner& r, int mode, PlayerRef record) {
 void startPlay(Runner& r, const Json& v) {
   if (!v.is_object()) throw Error("play needs an object");
   const int mode = modeField(v);
-  if (mode == 0) return enterPlay(r, 0, classicRecord());
+  if (mode == 0) return enterPlay(r, 0, Menumove::ClassicRecord(1));
   if (!v.contains("level")) throw Error("play in mode 1 needs a level");
   enterPlay(r, 1, levelRecord(intField(v, "level", 1)));
 }
@@ -130,7 +111,7 @@ void startBoard(Runner& r, const Json& v) {
   o.refill = boolField(v, "refill", true);
   o.intro = boolField(v, "intro", false);
   BoardOverride::pending = o;
-  enterPlay(r, mode, mode == 0 ? classicRecord() : levelRecord(intField(v, "level", 1)));
+  enterPlay(r, mode, mode == 0 ? Menumove::ClassicRecord(1) : levelRecord(intField(v, "level", 1)));
 }
 
 gf::Vec2 boardPos(const Json& v, const char* what) {

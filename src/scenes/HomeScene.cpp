@@ -7,6 +7,7 @@
 
 #include "platform/Animation.hpp"
 #include "platform/Audio.hpp"
+#include "platform/Translate.hpp"
 #include "platform/Tween.hpp"
 #include "platform/UiButton.hpp"
 #include "progress/ButtonPress.hpp"
@@ -78,10 +79,12 @@ void buildHomeScene() {
   gf::Tween::definePath(Pathclassic::kPath, {{7, -1.9f, 0}, {2.2f, -1.3f, 0}, kClassicPos});
   gf::GameObject& arcade = button("Arcade", nullptr, {-7, 1.6f, 0}, "ui/btn_arcade", kPillHit, 0.95f);
   arcade.addComponent<Pathadvance>();
+  caption(arcade, gf::tr("ARCADE"), {0.42f, 0.04f, -0.01f}, 0.72f, 2.7f);
   gf::GameObject& classic = button("classic", nullptr, {7, -1.9f, 0}, "ui/btn_classic", kPillHit, 0.95f);
   classic.addComponent<Pathclassic>();
+  caption(classic, gf::tr("CLASSIC"), {0.42f, 0.04f, -0.01f}, 0.72f, 2.7f);
   gf::GameObject& again = node("Continue", &classic, {0, -0.55f, -0.05f});
-  label(again, "Continue", 0.3f, kGold);
+  label(again, gf::tr("Continue"), 0.3f, kGold).maxWidth = 4.2f;
   again.addComponent<ContinueMark>().mode = 0;
 
   gf::GameObject& bottom = anchor(node("bottomEdge", nullptr, {}), {0, -1});
@@ -91,6 +94,11 @@ void buildHomeScene() {
   gf::GameObject& sound = button("sound", &row, {-0.8f, 0, 0}, "ui/btn_sound_on", kSmallHit, 0.95f);
   gf::GameObject& facebook = button("Facebook", &row, {0.8f, 0, 0}, "ui/btn_facebook", kSmallHit, 0.95f);
   gf::GameObject& rate = button("rate", &row, {2.4f, 0, 0}, "ui/btn_rate", kSmallHit, 0.95f);
+  const std::pair<gf::GameObject*, const char*> words[] = {{&music, gf::trLater("MUSIC")},
+                                                           {&sound, gf::trLater("SOUND")},
+                                                           {&facebook, gf::trLater("INVITE")},
+                                                           {&rate, gf::trLater("RATE")}};
+  for (const auto& [b, word] : words) caption(*b, gf::tr(word), {0, -0.56f, -0.01f}, 0.27f, 1.5f);
 
   auto& menu = node("Menu", nullptr, {}).addComponent<Menumove>();
   menu.Movebutton = {&sound, &facebook, &music, &rate, &arcade, &classic, &rate};

@@ -36,13 +36,8 @@ void playBoardSound(BoardSound s) {
   }
 }
 
-void levelStarting() {
-  Touch::supportTime = 7.5f;
-  Menu::IsWin = false;
-  Touch::isPause = false;
-  Menu::IsLose = false;
-  if (MapLoader::Mode == 1) Menu::isRun = false;
-}
+// The first hint of a level waits longer than the later ones.
+void levelStarting() { Touch::supportTime = 7.5f; }
 
 void installBoardHooks() {
   BoardHooks::sound = playBoardSound;

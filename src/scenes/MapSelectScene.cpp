@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Animation.hpp"
+#include "platform/Translate.hpp"
 #include "progress/ContinueMark.hpp"
 #include "progress/FocusRing.hpp"
 #include "progress/GroupMove.hpp"
@@ -35,7 +36,7 @@ gf::TemplateRef levelTemplate() {
     label(node("label", &root, {0, 0.06f, -0.05f}), "", 0.4f);
     // "Continue" over the star row of the button whose game waits.
     gf::GameObject& again = node("Continue", &root, {0, -0.3f, -0.08f});
-    label(again, "Continue", 0.19f, kGold);
+    label(again, gf::tr("Continue"), 0.19f, kGold).maxWidth = 0.95f;
     again.addComponent<ContinueMark>().mode = 1;
     lv.star = &star;
     lv.mapsprite = {gf::Sprites::get("ui/level"), gf::Sprites::get("ui/level_locked")};
@@ -51,7 +52,9 @@ void buildMapSelectScene() {
   gf::GameObject& bg = node("bg", nullptr, {0, 0, 10});
   backdrop(bg, "bg/world" + world);
   // Right of centre, clear of the back button.
-  sprite(node("title", nullptr, {0.3f, 4.95f, 0}, 0.72f), "ui/world" + world + "_title");
+  gf::GameObject& title = node("title", nullptr, {0.3f, 4.95f, 0}, 0.72f);
+  sprite(title, "ui/world" + world + "_title");
+  worldTitle(title);
 
   gf::GameObject& back = node("btn_back", nullptr, {-2.75f, 5.3f, -2});
   anchor(back, {-1, 1});

@@ -9,6 +9,7 @@
 #include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
+#include "platform/Translate.hpp"
 
 namespace menukit {
 
@@ -38,6 +39,49 @@ inline gf::TextLabel& label(gf::GameObject& o, const std::string& text, float si
   t.size = size;
   t.color = color;
   return t;
+}
+
+// A word written on a picture, in the player's language: a child "Caption" at
+// `pos`, shrunk to fit `width` when the language's word is long.
+inline gf::TextLabel& caption(gf::GameObject& on, const std::string& text, gf::Vec3 pos, float size,
+                              float width, gf::Color color = kWhite,
+                              gf::Color shadow = {0.1f, 0.04f, 0.2f, 0.85f}) {
+  gf::TextLabel& t = label(node("Caption", &on, pos), text, size, color);
+  t.maxWidth = width;
+  t.shadow = shadow;
+  return t;
+}
+
+// The name of the world whose title picture `title` shows, written over it:
+// the picture is the ribbon, the name is the player's language.
+class WorldTitleText : public gf::Behaviour {
+ public:
+  gf::Ref<gf::TextLabel> text;
+  void update() override { show(); }
+  void show() {
+    const auto* sr = gameObject().getComponent<gf::SpriteRenderer>();
+    if (!text || !sr || !sr->sprite) return;
+    static const char* const kNames[] = {gf::trLater("SUNNY MEADOW"), gf::trLater("SUNSET DUNES"),
+                                         gf::trLater("FROST PEAKS")};
+    static const gf::Color kColours[] = {{0.49f, 1, 0.54f, 1}, {1, 0.7f, 0.28f, 1}, {0.6f, 0.85f, 1, 1}};
+    const std::string& name = sr->sprite->name;  // "ui/world2_title"
+    if (name == shown_) return;
+    shown_ = name;
+    const std::size_t at = name.find("world");
+    const int w = at == std::string::npos ? 0 : name[at + 5] - '1';
+    if (w < 0 || w > 2) return;
+    text->text = gf::tr(kNames[w]);
+    text->color.r = kColours[w].r, text->color.g = kColours[w].g, text->color.b = kColours[w].b;
+  }
+
+ private:
+  std::string shown_;  // the title picture the text was written for
+};
+
+inline void worldTitle(gf::GameObject& title) {
+  auto& t = title.addComponent<WorldTitleText>();
+  t.text = &caption(title, "", {0, 0, -0.01f}, 0.78f, 5.9f);
+  t.show();
 }
 
 // A sprite with a box hit area of the given size (local units).

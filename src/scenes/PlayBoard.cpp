@@ -21,6 +21,8 @@
 #include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
+#include "platform/Translate.hpp"
+#include "scenes/MenuKit.hpp"
 #include "scenes/PlaySceneParts.hpp"
 
 namespace {
@@ -177,6 +179,7 @@ std::vector<gf::TemplateRef> introTemplates() {
                        [](gf::GameObject& root) {
                          root.transform.localPosition = {0, 1.1f, kIntroZ};
                          addSprite(root, "ui/level_banner");
+                         menukit::caption(root, gf::tr("LEVEL"), {0, 0.04f, -0.01f}, 0.9f, 3.1f);
                          addAnimator(root, "intro_banner");
                        }),
       gf::makeTemplate("LevelNumber",
@@ -193,8 +196,9 @@ gf::Ref<gf::TextLabel> label(const char* name, const char* caption, float x, con
   gf::GameObject& cap = make(name, nullptr, {x, kCaptionY, kLabelZ});
   cap.addComponent<gf::ScreenAnchor>().edge = {0, 1};
   auto& c = cap.addComponent<gf::TextLabel>();
-  c.text = caption;
+  c.text = gf::tr(caption);
   c.size = 0.26f;
+  c.maxWidth = 1.7f;  // between its neighbours
   c.color = {1, 0.86f, 0.4f, 1};
   gf::GameObject& value = make("Value", &cap, {0, kLabelY - kCaptionY, 0});
   auto& v = value.addComponent<gf::TextLabel>();
@@ -228,8 +232,9 @@ void buildPlayBoard(PlaySceneParts& parts) {
   loader.BackGroundSprite = sprites("bg/world", 1, 3);
   loader.numbersprite = sprites("digit/", 0, 9);
   loader.lv = introTemplates();
-  loader.TextMenu = {label("ScoreLabel", "SCORE", -0.45f, "0"), label("BestLabel", "BEST", 1.45f, "0"),
-                     label("LevelLabel", "LEVEL", -2.3f, "1")};
+  loader.TextMenu = {label("ScoreLabel", gf::trLater("SCORE"), -0.45f, "0"),
+                     label("BestLabel", gf::trLater("BEST"), 1.45f, "0"),
+                     label("LevelLabel", gf::trLater("LEVEL"), -2.3f, "1")};
 
   gf::GameObject& board = make("Board", nullptr, {kBoardStartX, kBoardY, 0});
   board.transform.localScale = {kBoardScale, kBoardScale, 1};

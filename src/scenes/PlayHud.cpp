@@ -8,9 +8,11 @@
 #include "platform/Physics.hpp"
 #include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
+#include "platform/Translate.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
 #include "play/Touch.hpp"
+#include "scenes/MenuKit.hpp"
 #include "scenes/PlaySceneParts.hpp"
 
 namespace {
@@ -67,6 +69,8 @@ gf::TemplateRef noMoveTemplate() {
   return gf::makeTemplate("nomove", [](gf::GameObject& root) {
     root.transform.localPosition = kNoticePos;
     addSprite(root, "ui/no_moves");
+    menukit::caption(root, gf::tr("NO MORE MOVES"), {0, 0.25f, -0.01f}, 0.8f, 5.6f, {1, 0.82f, 0.25f, 1});
+    menukit::caption(root, gf::tr("SHUFFLING"), {0, -0.45f, -0.01f}, 0.44f, 5.6f, {0.6f, 0.85f, 1, 1});
     root.addComponent<gf::Animator>().setController("no_moves");
   });
 }

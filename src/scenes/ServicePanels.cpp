@@ -12,9 +12,11 @@
 #include "platform/ScreenAnchor.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
+#include "platform/Translate.hpp"
 #include "platform/UiButton.hpp"
 #include "progress/FocusRing.hpp"
 #include "progress/Sound.hpp"
+#include "scenes/MenuKit.hpp"
 #include "services/DS_AdMobAdvertisement.hpp"
 #include "services/DS_CrossPlatformAdvertisement.hpp"
 #include "services/DS_CrossPlatformCameraAndGallery.hpp"
@@ -129,7 +131,34 @@ gf::TextLabel& text(gf::GameObject& o, const std::string& s, float size, gf::Col
   return t;
 }
 
-// Breaks text into lines of at most `width` characters, at spaces where it can.
+// How many columns a text takes: a letter one, a CJK character (which is about
+// as wide as two) two.
+std::size_t columns(const std::string& s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) == 0x80) continue;  // inside a character
+    n += c >= 0xE3 ? 2 : 1;            // U+3000 and up: CJK
+  }
+  return n;
+}
+
+// The bytes of the first characters of `s` that fill at most `width` columns
+// (at least one character).
+std::size_t prefixFor(const std::string& s, std::size_t width) {
+  std::size_t cols = 0, i = 0;
+  while (i < s.size()) {
+    std::size_t next = i + 1;
+    while (next < s.size() && (static_cast<unsigned char>(s[next]) & 0xC0) == 0x80) ++next;
+    cols += static_cast<unsigned char>(s[i]) >= 0xE3 ? 2 : 1;
+    if (cols > width && i > 0) break;
+    i = next;
+  }
+  return i;
+}
+
+// Breaks text into lines of at most `width` columns, at spaces where it can,
+// inside a word (never inside a character) where it must: CJK has no spaces.
 std::vector<std::string> wrap(const std::string& s, std::size_t width) {
   std::vector<std::string> out;
   std::istringstream paragraphs(s);
@@ -138,12 +167,14 @@ std::vector<std::string> wrap(const std::string& s, std::size_t width) {
     std::istringstream words(para);
     std::string word, line;
     while (words >> word) {
-      while (word.size() > width) {
+      if (!line.empty() && columns(line) + 1 + columns(word) > width) out.push_back(std::exchange(line, {}));
+      while (columns(line) + (line.empty() ? 0 : 1) + columns(word) > width) {
         if (!line.empty()) out.push_back(std::exchange(line, {}));
-        out.push_back(word.substr(0, width));
-        word.erase(0, width);
+        const std::size_t cut = prefixFor(word, width);
+        if (cut >= word.size()) break;
+        out.push_back(word.substr(0, cut));
+        word.erase(0, cut);
       }
-      if (!line.empty() && line.size() + 1 + word.size() > width) out.push_back(std::exchange(line, {}));
       line += (line.empty() ? "" : " ") + word;
     }
     out.push_back(line);
@@ -182,7 +213,8 @@ void panelButton(gf::GameObject& parent, ui::PanelId id, const ui::Button& b, gf
                  float h) {
   gf::GameObject& o = node(b.label, &parent, pos);
   pill(o, w, h, buttonTint(b.style));
-  text(o, b.label, 0.3f, kInk, gf::TextLabel::Align::Center, true);
+  // The button keeps its English name: presses and the back key find it by that.
+  text(o, gf::tr(b.label), 0.3f, kInk, gf::TextLabel::Align::Center, true).maxWidth = w - 0.3f;
   o.addComponent<gf::BoxCollider2D>().size = {w, h};
   auto& click = o.addComponent<gf::UiButton>();
   const std::string label = b.label;
@@ -194,9 +226,9 @@ void bannerView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
   gf::GameObject& strip = node("AdBanner", &parent, {0, -kScreenH / 2 + kStripH / 2, 0});
   strip.addComponent<gf::ScreenAnchor>().edge = {0, -1};
   stretched(strip, kButtonLook, kButtonLookSize, kScreenW, kStripH, {0.92f, 0.92f, 0.95f, 1});
-  text(strip, p.message.empty() ? p.title : p.message, 0.26f, kInk);
+  text(strip, gf::tr(p.message.empty() ? p.title : p.message), 0.26f, kInk).maxWidth = kScreenW - 1.0f;
   gf::GameObject& tag = node("AdTag", &strip, {-kScreenW / 2 + 0.3f, 0.22f, -0.01f});
-  text(tag, "Ad", 0.2f, {0.8f, 0.3f, 0.1f, 1}, gf::TextLabel::Align::Center, true);
+  text(tag, gf::tr("Ad"), 0.2f, {0.8f, 0.3f, 0.1f, 1}, gf::TextLabel::Align::Center, true);
   if (p.buttons.empty()) return;
   strip.addComponent<gf::BoxCollider2D>().size = {kScreenW, kStripH};
   const std::string label = p.buttons.front().label;
@@ -206,23 +238,24 @@ void bannerView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
 void preloaderView(gf::GameObject& parent, const ui::Panel& p) {
   dimmer(parent);
   gf::GameObject& label = node("Preloader", &parent, {0, 0, -0.2f});
-  text(label, p.title.empty() ? std::string("Please wait") : p.title, 0.45f, kWhite,
-       gf::TextLabel::Align::Center, true);
+  text(label, gf::tr(p.title.empty() ? std::string(gf::trLater("Please wait")) : p.title), 0.45f, kWhite,
+       gf::TextLabel::Align::Center, true)
+      .maxWidth = kScreenW - 0.4f;
 }
 
 void dialogView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
   const bool ad = p.kind == ui::Kind::Ad;
   const float w = ad ? 6.2f : 5.8f;
   const float inner = w - 0.6f;
-  const auto message = wrap(p.message, fit(inner, 0.28f));
+  const auto message = wrap(gf::tr(p.message), fit(inner, 0.28f));
   std::vector<std::string> lines;
   for (const auto& l : p.lines)
-    for (const auto& part : wrap(l, fit(inner, 0.28f))) lines.push_back(part);
+    for (const auto& part : wrap(gf::tr(l), fit(inner, 0.28f))) lines.push_back(part);
 
   // Two buttons a row, one when a label is long; the rows stand clear of the
   // frame at the bottom.
   const bool wide = std::any_of(p.buttons.begin(), p.buttons.end(),
-                                [](const ui::Button& b) { return b.label.size() > 13; });
+                                [](const ui::Button& b) { return columns(gf::tr(b.label)) > 13; });
   const int perRow = wide || p.buttons.size() == 1 ? 1 : 2;
   const int rows = static_cast<int>((p.buttons.size() + perRow - 1) / perRow);
   const float buttonW = perRow == 1 ? std::min(inner, 4.6f) : (inner - 0.3f) / 2, buttonH = 0.7f,
@@ -242,16 +275,17 @@ void dialogView(gf::GameObject& parent, ui::PanelId id, const ui::Panel& p) {
 
   float y = h / 2 - 0.4f - titleH / 2;
   gf::GameObject& title = node("Title", &body, {0, y, -0.1f});
-  text(title, p.title, ad ? 0.5f : 0.42f, kWhite, gf::TextLabel::Align::Center, true);
+  text(title, gf::tr(p.title), ad ? 0.5f : 0.42f, kWhite, gf::TextLabel::Align::Center, true).maxWidth =
+      inner;
   y -= titleH / 2 + lineH / 2;
   if (!message.empty()) {
     gf::GameObject& m = node("Message", &body, {0, y - (message.size() - 1) * lineH / 2, -0.1f});
-    text(m, joined(message), 0.28f, kWhite);
+    text(m, joined(message), 0.28f, kWhite).maxWidth = inner;
     y -= message.size() * lineH + gap;
   }
   if (!lines.empty()) {
     gf::GameObject& l = node("Lines", &body, {-inner / 2, y - (lines.size() - 1) * lineH / 2, -0.1f});
-    text(l, joined(lines), 0.28f, {1, 0.93f, 0.7f, 1}, gf::TextLabel::Align::Left);
+    text(l, joined(lines), 0.28f, {1, 0.93f, 0.7f, 1}, gf::TextLabel::Align::Left).maxWidth = inner;
   }
   float by = -h / 2 + bottom + rowH / 2 + (rows - 1) * rowH;
   for (std::size_t i = 0; i < p.buttons.size(); ++i) {
@@ -286,7 +320,7 @@ gf::GameObject& smallButton(const std::string& name, gf::GameObject* parent, gf:
   gf::GameObject& o = node(name, parent, pos);
   pill(o, size.x, size.y, buttonTint(ui::Style::Positive));
   gf::GameObject& label = node("Text", &o, {0, 0, -0.01f});
-  text(label, caption, 0.26f, kInk, gf::TextLabel::Align::Center, true);
+  text(label, gf::tr(caption), 0.26f, kInk, gf::TextLabel::Align::Center, true).maxWidth = size.x - 0.2f;
   o.addComponent<gf::BoxCollider2D>().size = size;
   o.addComponent<gf::UiButton>();
   return o;
@@ -307,7 +341,8 @@ void placeSignInStrip() {
     gf::GameObject& alias = node("UserAlias", &strip, {-1.55f, -0.12f, 0});
     gf::GameObject& id = node("UserId", &strip, {-1.55f, -0.36f, 0});
     // Tall enough to the touch on a phone (44 CSS px and more), like the menu's buttons.
-    gf::GameObject& connect = smallButton("Connect", &strip, {1.55f, 0, 0}, "Sign In", {1.5f, 0.66f});
+    gf::GameObject& connect =
+        smallButton("Connect", &strip, {1.55f, 0, 0}, gf::trLater("Sign In"), {1.5f, 0.66f});
     connect.getComponent<gf::BoxCollider2D>()->size = {1.7f, 0.9f};
 
     auto& auth = strip.addComponent<DS_UICrossPlatformGameServiceAuth>();
@@ -332,6 +367,7 @@ void placeLeaderboardButton() {
     auto& click = b.addComponent<gf::UiButton>();
     click.normalSprite = sr.sprite;
     click.pressedSprite = gf::Sprites::get("ui/btn_leaderboard_pressed");
+    menukit::caption(b, gf::tr("SCORES"), {0, -0.56f, -0.01f}, 0.27f, 1.2f);
     const gf::Ref<UIAdvertement> target(&handlers);
     click.onClick = [target] {
       Sound::click();

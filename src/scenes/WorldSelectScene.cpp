@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Animation.hpp"
+#include "platform/Translate.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/FocusRing.hpp"
 #include "progress/WorldMove.hpp"
@@ -40,6 +41,7 @@ void buildWorldSelectScene() {
   titleGroup.addComponent<tweens>().buttonTween = tweens::Tweenbuttons::bringToDown;
   gf::GameObject& title = node("title", &titleGroup, {});
   sprite(title, "ui/world1_title");
+  worldTitle(title);
 
   backButton("back");
 
@@ -53,6 +55,7 @@ void buildWorldSelectScene() {
         button("World" + n, &holder, {WorldTouch::kPageWidth * w, 0, 0}, "ui/world" + n, kCardHit);
     sprite(node("lock", &card, {0, 0, -0.1f}), "ui/world_lock", 1);
     label(node("count", &card, {0, -1.77f, -0.1f}), "", 0.34f);
+    caption(card, gf::trf("WORLD {n}", w + 1), {0, 1.88f, -0.2f}, 0.6f, 3.5f);
     cards.push_back(&card);
   }
 

@@ -2,11 +2,16 @@
 
 #include <charconv>
 
+#include "platform/GameState.hpp"
 #include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 
 gf::Ref<DS_AdMobAdvertisement> DS_AdMobAdvertisement::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_AdMobAdvertisement::instance);
+}  // namespace
 
 namespace {
 

@@ -1,11 +1,16 @@
 #include "services/DS_CrossPlatformAdvertisement.hpp"
 
+#include "platform/GameState.hpp"
 #include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 
 namespace ads = gf::native::ads;
 
 gf::Ref<DS_CrossPlatformAdvertisement> DS_CrossPlatformAdvertisement::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_CrossPlatformAdvertisement::instance);
+}  // namespace
 
 namespace {
 std::string failure(const gf::ServiceResult& r) { return r ? r->fullMessage() : std::string(); }

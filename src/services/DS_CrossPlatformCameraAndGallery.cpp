@@ -1,11 +1,16 @@
 #include "services/DS_CrossPlatformCameraAndGallery.hpp"
 
+#include "platform/GameState.hpp"
 #include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 
 namespace native = gf::native;
 
 gf::Ref<DS_CrossPlatformCameraAndGallery> DS_CrossPlatformCameraAndGallery::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_CrossPlatformCameraAndGallery::instance);
+}  // namespace
 
 namespace {
 

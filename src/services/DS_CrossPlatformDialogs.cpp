@@ -1,5 +1,6 @@
 #include "services/DS_CrossPlatformDialogs.hpp"
 
+#include "platform/GameState.hpp"
 #include "services/ServiceLog.hpp"
 #include "standins/NativeServices.hpp"
 #include "standins/ServiceClock.hpp"
@@ -8,6 +9,10 @@ namespace native = gf::native;
 using Style = gf::ServiceUi::Style;
 
 gf::Ref<DS_CrossPlatformDialogs> DS_CrossPlatformDialogs::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_CrossPlatformDialogs::instance);
+}  // namespace
 
 namespace {
 // The preloader and the message close on real time, and whether or not this

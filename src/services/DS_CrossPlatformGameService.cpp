@@ -1,5 +1,6 @@
 #include "services/DS_CrossPlatformGameService.hpp"
 
+#include "platform/GameState.hpp"
 #include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
@@ -7,6 +8,10 @@
 namespace games = gf::games;
 
 gf::Ref<DS_CrossPlatformGameService> DS_CrossPlatformGameService::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_CrossPlatformGameService::instance);
+}  // namespace
 
 namespace {
 

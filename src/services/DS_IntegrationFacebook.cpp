@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/GameState.hpp"
 #include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
@@ -9,6 +10,10 @@
 namespace social = gf::social;
 
 gf::Ref<DS_IntegrationFacebook> DS_IntegrationFacebook::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_IntegrationFacebook::instance);
+}  // namespace
 
 namespace {
 // The time scale the overlay found, given back when the game shows again.

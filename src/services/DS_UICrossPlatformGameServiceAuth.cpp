@@ -1,5 +1,6 @@
 #include "services/DS_UICrossPlatformGameServiceAuth.hpp"
 
+#include "platform/Translate.hpp"
 #include "services/DS_CrossPlatformGameService.hpp"
 #include "standins/GameServicesClient.hpp"
 
@@ -20,7 +21,8 @@ void DS_UICrossPlatformGameServiceAuth::onDestroy() {
 
 void DS_UICrossPlatformGameServiceAuth::setConnectText(const char* text) {
   if (!m_connect) return;
-  if (auto* label = m_connect->gameObject().getComponentInChildren<gf::TextLabel>(true)) label->text = text;
+  if (auto* label = m_connect->gameObject().getComponentInChildren<gf::TextLabel>(true))
+    label->text = gf::tr(text);
 }
 
 void DS_UICrossPlatformGameServiceAuth::showLoader(bool on) {
@@ -31,8 +33,8 @@ void DS_UICrossPlatformGameServiceAuth::showLoader(bool on) {
 // lines ("Singed In", ...) keep their own wording for the logs that read them.
 void DS_UICrossPlatformGameServiceAuth::Refresh() {
   if (!gf::games::signedIn()) {
-    setConnectText("Sign In");
-    if (m_userName) m_userName->text = "Signed out";
+    setConnectText(gf::trLater("Sign In"));
+    if (m_userName) m_userName->text = gf::tr("Signed out");
     if (m_userAlias) m_userAlias->text.clear();
     if (m_userId) m_userId->text.clear();
     if (m_userAvatar) {
@@ -57,5 +59,5 @@ void DS_UICrossPlatformGameServiceAuth::Refresh() {
     }
     p->showLoader(false);
   });
-  setConnectText("Sign Out");
+  setConnectText(gf::trLater("Sign Out"));
 }

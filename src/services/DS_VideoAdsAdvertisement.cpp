@@ -1,10 +1,15 @@
 #include "services/DS_VideoAdsAdvertisement.hpp"
 
+#include "platform/GameState.hpp"
 #include "services/ServiceLog.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 
 gf::Ref<DS_VideoAdsAdvertisement> DS_VideoAdsAdvertisement::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_VideoAdsAdvertisement::instance);
+}  // namespace
 
 namespace {
 // The result is logged even when the video outlives the scene that showed it.

@@ -1,10 +1,15 @@
 #include "services/DS_VideoAdsBannerAdvertisement.hpp"
 
+#include "platform/GameState.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/VideoAdsClient.hpp"
 
 gf::Ref<DS_VideoAdsBannerAdvertisement> DS_VideoAdsBannerAdvertisement::instance;
+namespace {
+// One glue object a run; a new run makes its own.
+const bool kept = gf::GameState::enroll(gf::Keep::Run, DS_VideoAdsBannerAdvertisement::instance);
+}  // namespace
 
 DS_VideoAdsBannerAdvertisement::DS_VideoAdsBannerAdvertisement()
     : testMode(gf::ServiceSettings::flag("videoAds.testMode")),

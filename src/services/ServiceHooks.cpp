@@ -1,5 +1,6 @@
 #include "services/ServiceHooks.hpp"
 
+#include "platform/GameState.hpp"
 #include "services/DS_AdMobAdvertisement.hpp"
 #include "services/DS_IntegrationFacebook.hpp"
 #include "services/DS_VideoAdsAdvertisement.hpp"
@@ -11,6 +12,7 @@ std::vector<std::string>& log() {
   static std::vector<std::string> calls;
   return calls;
 }
+const bool kept = gf::GameState::enrollReset(gf::Keep::Run, [] { log().clear(); });
 void note(const char* name) { log().emplace_back(name); }
 }  // namespace
 

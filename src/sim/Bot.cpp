@@ -31,12 +31,10 @@ Jewel* restingJewel(int x, int y) {
 bool isColourBomb(const Jewel& j) { return j.type == Jewel::kColourBomb; }
 
 // The game's own acceptance rule of a swap attempt.
-bool swapStands(Touch& touch, Jewel& a, Jewel& b) {
-  return touch.swapStands(&a.gameObject(), &b.gameObject());
-}
+bool swapStands(const Jewel& a, const Jewel& b) { return JewelController::swapStands(a, b); }
 
 template <class F>
-void forEachLegalSwap(Touch& touch, F&& f) {
+void forEachLegalSwap(F&& f) {
   for (int x = 0; x < kW; ++x)
     for (int y = 0; y < kH; ++y) {
       Jewel* a = restingJewel(x, y);
@@ -45,7 +43,7 @@ void forEachLegalSwap(Touch& touch, F&& f) {
       for (int k = 0; k < 2; ++k) {
         if (!inBoard(nx[k], ny[k])) continue;
         Jewel* b = restingJewel(nx[k], ny[k]);
-        if (b != nullptr && swapStands(touch, *a, *b)) f(*a, *b);
+        if (b != nullptr && swapStands(*a, *b)) f(*a, *b);
       }
     }
 }
@@ -152,12 +150,12 @@ class HintBot : public Bot {
 
 class GreedyBot : public Bot {
  public:
-  std::optional<BotMove> choose(Touch& touch) override {
+  std::optional<BotMove> choose(Touch&) override {
     gf::GameObject* so = MapLoader::starwin.get();
     Jewel* star = so ? so->getComponent<Jewel>() : nullptr;
     std::optional<BotMove> best;
     double bestValue = -1;
-    forEachLegalSwap(touch, [&](Jewel& a, Jewel& b) {
+    forEachLegalSwap([&](Jewel& a, Jewel& b) {
       const Outcome o = outcomeOf(a, b);
       const double v = star != nullptr ? starValue(a, b, o, *star) : wearValue(o);
       if (v > bestValue) {
@@ -177,8 +175,8 @@ std::unique_ptr<Bot> makeBot(const std::string& name) {
   return nullptr;
 }
 
-int countLegalSwaps(Touch& touch) {
+int countLegalSwaps(Touch&) {
   int n = 0;
-  forEachLegalSwap(touch, [&](Jewel&, Jewel&) { ++n; });
+  forEachLegalSwap([&](Jewel&, Jewel&) { ++n; });
   return n;
 }

@@ -24,13 +24,16 @@
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "play/GamePause.hpp"
 #include "play/Menu.hpp"
 #include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "play/WinUI.hpp"
 #include "progress/DataLoader.hpp"
+#include "progress/Menumove.hpp"
 #include "scenes/GameScenes.hpp"
 #include "sim/Bot.hpp"
 
@@ -101,12 +104,8 @@ void startGame(gf::Engine& e, const SimGame& g) {
   if (g.continued && continuedSave()) {
     continuedSave()->prepareContinue();
   } else if (g.level == 0) {
-    auto rec = std::make_shared<Player>();
-    rec->Level = 1;
-    rec->Name = "classic";
-    rec->UnLocked = true;
     MapLoader::Mode = 0;
-    MapLoader::MapPlayer = rec;
+    MapLoader::MapPlayer = Menumove::ClassicRecord(1);
     MapLoader::score = 0;
   } else {
     const auto records = loadProgressRecords();
@@ -122,16 +121,14 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
   const auto wall0 = std::chrono::steady_clock::now();
   SimResult r;
   r.game = game;
+  // Every game starts from the state a fresh run of the program has: nothing
+  // an earlier game in this process left behind ends or steers this one.
+  gf::GameState::startOver();
   auto backend = gf::makeHeadlessBackend({});
   gf::Engine e(backend.get(), game.seed);
   e.setInputOverride(true);
   registerGameScenes(e);
   auto bot = makeBot(opts.bot);
-  // Flags of an earlier game in this process must not end this one before
-  // the level start resets them.
-  Menu::IsWin = Menu::IsLose = false;
-  Touch::noMoveNotices = 0;
-  Touch::noMoveSeconds = 0;
   startGame(e, game);
   const long thinkFrames = static_cast<long>(opts.thinkSeconds * 60.0 + 0.5);
   const long capFrames = static_cast<long>((game.level == 0 ? opts.classicCapSeconds : 400.0) * 60.0);
@@ -145,7 +142,7 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
       break;
     }
     // A continued game opens paused; the bot resumes it as a player would.
-    if (game.continued && Touch::isPause && r.frames > 0) {
+    if (game.continued && GamePause::paused() && r.frames > 0) {
       e.input().keyDown(gf::Key::Back);
       e.step();
       e.input().keyUp(gf::Key::Back);
@@ -153,7 +150,7 @@ SimResult playGame(const SimGame& game, const SimOptions& opts) {
       continue;
     }
     stillFor = boardStill(e, proc) ? stillFor + 1 : 0;
-    if (stillFor > thinkFrames && !Touch::isPause) {
+    if (stillFor > thinkFrames && !GamePause::paused()) {
       stillFor = 0;
       Touch* touch = cached(e, touchRef);
       auto move = touch && bot ? bot->choose(*touch) : std::nullopt;

@@ -1,6 +1,7 @@
 // The stand-in AdMob client: timed loads, placeholder panels, events.
 #include "standins/AdMobClient.hpp"
 
+#include "platform/Translate.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 
@@ -125,16 +126,16 @@ template <class Events>
 void openAdvertiserPage(const std::shared_ptr<Events>& ev) {
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Ad;
-  p.title = "Advertiser page";
-  p.message = "Stand-in for the page an ad opens; nothing was loaded from the network.";
-  p.buttons.push_back({"Visit advertiser", ServiceUi::Style::Neutral,
+  p.title = gf::trLater("Advertiser page");
+  p.message = gf::trLater("Stand-in for the page an ad opens; nothing was loaded from the network.");
+  p.buttons.push_back({gf::trLater("Visit advertiser"), ServiceUi::Style::Neutral,
                        [ev] {
                          if (visitAdvertiser()) fire(ev, &Events::onAdLeavingApplication);
                        },
                        true});
   p.buttons.push_back(
-      {"Back to the game", ServiceUi::Style::Positive, [ev] { fire(ev, &Events::onAdClosed); }});
-  p.backLabel = "Back to the game";
+      {gf::trLater("Back to the game"), ServiceUi::Style::Positive, [ev] { fire(ev, &Events::onAdClosed); }});
+  p.backLabel = gf::trLater("Back to the game");
   ServiceUi::open(std::move(p));
 }
 
@@ -142,9 +143,9 @@ void openBannerStrip(const std::shared_ptr<AdCore>& core, const std::shared_ptr<
   if (core->panel != 0 && ServiceUi::isOpen(core->panel)) return;
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Banner;
-  p.title = "Advertisement";
-  p.message = "AdMob banner (stand-in)";
-  p.buttons.push_back({"Ad banner", ServiceUi::Style::Neutral,
+  p.title = gf::trLater("Advertisement");
+  p.message = gf::trLater("AdMob banner (stand-in)");
+  p.buttons.push_back({gf::trLater("Ad banner"), ServiceUi::Style::Neutral,
                        [ev] {
                          fire(ev, &BannerView::Events::onAdOpening);
                          openAdvertiserPage(ev);
@@ -229,15 +230,17 @@ void InterstitialAd::show() {
   fire(ev, &Events::onAdOpening);
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Ad;
-  p.title = "Advertisement";
-  p.message = "Interstitial ad. A stand-in for the AdMob client: nothing is loaded from the network.";
-  p.buttons.push_back({"Visit advertiser", ServiceUi::Style::Neutral,
+  p.title = gf::trLater("Advertisement");
+  p.message =
+      gf::trLater("Interstitial ad. A stand-in for the AdMob client: nothing is loaded from the network.");
+  p.buttons.push_back({gf::trLater("Visit advertiser"), ServiceUi::Style::Neutral,
                        [ev] {
                          if (visitAdvertiser()) fire(ev, &Events::onAdLeavingApplication);
                        },
                        true});
-  p.buttons.push_back({"Close", ServiceUi::Style::Positive, [ev] { fire(ev, &Events::onAdClosed); }});
-  p.backLabel = "Close";
+  p.buttons.push_back(
+      {gf::trLater("Close"), ServiceUi::Style::Positive, [ev] { fire(ev, &Events::onAdClosed); }});
+  p.backLabel = gf::trLater("Close");
   core_->panel = ServiceUi::open(std::move(p));
 }
 
@@ -287,16 +290,20 @@ void RewardedAd::show() {
   if (ev->onAdOpening) ev->onAdOpening();
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Ad;
-  p.title = "Rewarded video";
-  p.message = "A stand-in for the AdMob rewarded video: watch to the end to earn the reward.";
-  p.buttons.push_back({"Watch to the end", ServiceUi::Style::Positive, [ev, reward] {
+  p.title = gf::trLater("Rewarded video");
+  p.message = gf::trLater("A stand-in for the AdMob rewarded video: watch to the end to earn the reward.");
+  // What the video earns, as the player reads it ("Reward: 3 coins").
+  if (reward.type == "coins")
+    p.lines.push_back(
+        gf::trn("Reward: {n} coin", "Reward: {n} coins", static_cast<long long>(reward.amount)));
+  p.buttons.push_back({gf::trLater("Watch to the end"), ServiceUi::Style::Positive, [ev, reward] {
                          if (ev->onUserEarnedReward) ev->onUserEarnedReward(reward);
                          if (ev->onAdClosed) ev->onAdClosed();
                        }});
-  p.buttons.push_back({"Close", ServiceUi::Style::Negative, [ev] {
+  p.buttons.push_back({gf::trLater("Close"), ServiceUi::Style::Negative, [ev] {
                          if (ev->onAdClosed) ev->onAdClosed();
                        }});
-  p.backLabel = "Close";
+  p.backLabel = gf::trLater("Close");
   core_->panel = ServiceUi::open(std::move(p));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Translate.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
@@ -268,12 +269,12 @@ void openList(const std::string& title, std::vector<std::string> lines, Done clo
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::List;
   p.title = title;
-  p.message = "Game services stand-in: scores and achievements of this device only.";
+  p.message = gf::trLater("Game services stand-in: scores and achievements of this device only.");
   p.lines = std::move(lines);
-  p.buttons.push_back({"Close", ServiceUi::Style::Positive, [closed] {
+  p.buttons.push_back({gf::trLater("Close"), ServiceUi::Style::Positive, [closed] {
                          if (closed) closed(std::nullopt);
                        }});
-  p.backLabel = "Close";
+  p.backLabel = gf::trLater("Close");
   ServiceUi::open(std::move(p));
 }
 
@@ -393,7 +394,8 @@ void showAchievements(Done closed) {
   }
   std::vector<std::string> lines;
   for (const auto& a : achievements()) {
-    std::string line = a.state == AchievementState::Hidden ? std::string("Hidden achievement") : a.name;
+    std::string line =
+        a.state == AchievementState::Hidden ? std::string(gf::trLater("Hidden achievement")) : a.name;
     if (a.state == AchievementState::Unlocked)
       line += ": unlocked";
     else if (a.type == AchievementType::Incremental)
@@ -402,8 +404,8 @@ void showAchievements(Done closed) {
       line += ": locked";
     lines.push_back(line);
   }
-  if (lines.empty()) lines.push_back("No achievements");
-  openList("Achievements", std::move(lines), std::move(closed));
+  if (lines.empty()) lines.push_back(gf::trLater("No achievements"));
+  openList(gf::trLater("Achievements"), std::move(lines), std::move(closed));
 }
 
 void loadAchievements(std::function<void(const std::vector<Achievement>&, const ServiceResult&)> done) {
@@ -464,8 +466,8 @@ void showLeaderboards(Done closed) {
     lines.push_back(b.title);
     for (auto& l : rankedLines(st(), b.id)) lines.push_back(std::move(l));
   }
-  if (lines.empty()) lines.push_back("No leaderboards");
-  openList("Leaderboards", std::move(lines), std::move(closed));
+  if (lines.empty()) lines.push_back(gf::trLater("No leaderboards"));
+  openList(gf::trLater("Leaderboards"), std::move(lines), std::move(closed));
 }
 
 void showLeaderboard(const std::string& id, TimeSpan span, Done closed) {
@@ -478,9 +480,9 @@ void showLeaderboard(const std::string& id, TimeSpan span, Done closed) {
     });
     return;
   }
-  const char* spanText = span == TimeSpan::Daily    ? "Today"
-                         : span == TimeSpan::Weekly ? "This week"
-                                                    : "All time";
+  const char* spanText = span == TimeSpan::Daily    ? gf::trLater("Today")
+                         : span == TimeSpan::Weekly ? gf::trLater("This week")
+                                                    : gf::trLater("All time");
   std::vector<std::string> lines{spanText};
   for (auto& l : rankedLines(st(), b->id)) lines.push_back(std::move(l));
   openList(b->title, std::move(lines), std::move(closed));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/Log.hpp"
+#include "platform/Translate.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 
@@ -59,7 +60,7 @@ ServiceUi::PanelId showDialog(const std::string& title, const std::string& messa
     p.buttons.push_back({b.label, b.style, std::move(b.onPress)});
   }
   // A dialog always has a way out.
-  if (p.buttons.empty()) p.buttons.push_back({"Okay", ServiceUi::Style::Positive, {}});
+  if (p.buttons.empty()) p.buttons.push_back({gf::trLater("Okay"), ServiceUi::Style::Positive, {}});
   return ServiceUi::open(std::move(p));
 }
 
@@ -77,7 +78,7 @@ void pickDate(Date initial, std::function<void(const std::optional<Date>&, const
   auto id = std::make_shared<ServiceUi::PanelId>(0);
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Dialog;
-  p.title = "Pick a date";
+  p.title = gf::trLater("Pick a date");
   p.message = dateText(*current);
   auto step = [current, id](int days) {
     return [current, id, days] {
@@ -85,16 +86,16 @@ void pickDate(Date initial, std::function<void(const std::optional<Date>&, const
       ServiceUi::setMessage(*id, dateText(*current));
     };
   };
-  p.buttons.push_back({"Previous day", ServiceUi::Style::Neutral, step(-1), true});
-  p.buttons.push_back({"Next day", ServiceUi::Style::Neutral, step(1), true});
-  p.buttons.push_back({"Cancel", ServiceUi::Style::Negative, [done] {
+  p.buttons.push_back({gf::trLater("Previous day"), ServiceUi::Style::Neutral, step(-1), true});
+  p.buttons.push_back({gf::trLater("Next day"), ServiceUi::Style::Neutral, step(1), true});
+  p.buttons.push_back({gf::trLater("Cancel"), ServiceUi::Style::Negative, [done] {
                          if (done)
                            done(std::nullopt, ServiceError{"Cancelled", "the player closed the date picker"});
                        }});
-  p.buttons.push_back({"Done", ServiceUi::Style::Positive, [done, current] {
+  p.buttons.push_back({gf::trLater("Done"), ServiceUi::Style::Positive, [done, current] {
                          if (done) done(*current, std::nullopt);
                        }});
-  p.backLabel = "Cancel";
+  p.backLabel = gf::trLater("Cancel");
   *id = ServiceUi::open(std::move(p));
 }
 
@@ -103,7 +104,8 @@ void requestStoreReview() {
   if (page.empty()) {
     // A review needs the game's store page; there is none to review on yet.
     Log::line("stand-in native services: no store review prompt: the game has no store page yet");
-    ServiceUi::notice(ServiceUi::kNoStorePage, "The game has no store page to review it on yet.");
+    ServiceUi::notice(ServiceUi::kNoStorePage,
+                      gf::trLater("The game has no store page to review it on yet."));
     return;
   }
   Log::line("stand-in native services: would show the store review prompt for " + page);
@@ -115,7 +117,7 @@ void lockScreen() {
   if (screenLocked()) return;
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Preloader;
-  p.title = "Please wait";
+  p.title = gf::trLater("Please wait");
   g_preloader = ServiceUi::open(std::move(p));
 }
 
@@ -178,7 +180,7 @@ void notAvailable(const std::string& what, const std::string& message, const std
     return;
   }
   Log::line("stand-in native services: " + what + " (not available offline)");
-  ServiceUi::notice("Not available offline", message, [done, errorText] {
+  ServiceUi::notice(gf::trLater("Not available offline"), message, [done, errorText] {
     later(callDelay(), [done, errorText] {
       if (done) done(ServiceError{"NotAvailable", errorText});
     });
@@ -198,7 +200,7 @@ void sendMail(const std::string& subject, const ShareItems& items, const std::ve
   std::string to;
   for (const auto& r : recipients) to += (to.empty() ? "" : ", ") + r;
   notAvailable("no e-mail sent to " + to + ", subject \"" + subject + "\": " + describe(items),
-               "Sending e-mail is not available offline: nothing was sent.",
+               gf::trLater("Sending e-mail is not available offline: nothing was sent."),
                "e-mail is not available offline", std::move(done));
 }
 
@@ -275,7 +277,7 @@ class StandInClient : public Client {
     if (!banner_.loaded || ServiceUi::isOpen(bannerPanel_)) return;
     ServiceUi::Panel p;
     p.kind = ServiceUi::Kind::Banner;
-    p.title = "Advertisement";
+    p.title = gf::trLater("Advertisement");
     p.message = std::string(toString(platform_)) + " banner through the native services (stand-in)";
     bannerPanel_ = ServiceUi::open(std::move(p));
     if (appeared) appeared();
@@ -295,10 +297,10 @@ class StandInClient : public Client {
     nonRewarded_.loaded = false;
     ServiceUi::Panel p;
     p.kind = ServiceUi::Kind::Ad;
-    p.title = "Advertisement";
+    p.title = gf::trLater("Advertisement");
     p.message = std::string(toString(platform_)) + " ad through the native services (stand-in).";
-    p.buttons.push_back({"Close", ServiceUi::Style::Positive, std::move(closed)});
-    p.backLabel = "Close";
+    p.buttons.push_back({gf::trLater("Close"), ServiceUi::Style::Positive, std::move(closed)});
+    p.backLabel = gf::trLater("Close");
     ServiceUi::open(std::move(p));
   }
 
@@ -313,15 +315,15 @@ class StandInClient : public Client {
     rewarded_.loaded = false;
     ServiceUi::Panel p;
     p.kind = ServiceUi::Kind::Ad;
-    p.title = "Rewarded video";
+    p.title = gf::trLater("Rewarded video");
     p.message = std::string(toString(platform_)) + " rewarded video through the native services (stand-in).";
-    p.buttons.push_back({"Skip", ServiceUi::Style::Negative, [finished] {
+    p.buttons.push_back({gf::trLater("Skip"), ServiceUi::Style::Negative, [finished] {
                            if (finished) finished(RewardResult::Skipped);
                          }});
-    p.buttons.push_back({"Watch to the end", ServiceUi::Style::Positive, [finished] {
+    p.buttons.push_back({gf::trLater("Watch to the end"), ServiceUi::Style::Positive, [finished] {
                            if (finished) finished(RewardResult::Finished);
                          }});
-    p.backLabel = "Skip";
+    p.backLabel = gf::trLater("Skip");
     ServiceUi::open(std::move(p));
   }
 

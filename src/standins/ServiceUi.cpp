@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/Backend.hpp"
+#include "platform/Translate.hpp"
 
 namespace gf::ServiceUi {
 
@@ -113,14 +114,14 @@ PanelId notice(std::string title, std::string message, std::function<void()> clo
   p.kind = Kind::Dialog;
   p.title = std::move(title);
   p.message = std::move(message);
-  p.buttons.push_back({"Okay", Style::Positive, std::move(closed)});
-  p.backLabel = "Okay";
+  p.buttons.push_back({gf::trLater("Okay"), Style::Positive, std::move(closed)});
+  p.backLabel = gf::trLater("Okay");
   return open(std::move(p));
 }
 
 bool openGamePage(const std::string& url) {
   if (url.empty()) {
-    notice(kNoStorePage, "The game has no page of its own to open yet.");
+    notice(kNoStorePage, gf::trLater("The game has no page of its own to open yet."));
     return false;
   }
   return Application::openUrl(url);

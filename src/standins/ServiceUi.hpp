@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Translate.hpp"
+
 namespace gf::ServiceUi {
 
 enum class Style { Positive, Negative, Neutral, Destructive };
@@ -71,7 +73,7 @@ void closeAll();
 PanelId notice(std::string title, std::string message, std::function<void()> closed = {});
 
 // The title of the notice a link shows where the game has no page of its own.
-inline constexpr const char* kNoStorePage = "No store page yet";
+inline constexpr const char* kNoStorePage = gf::trLater("No store page yet");
 // Opens a page of the game (a store page, an advertiser's page) in the
 // browser. Where none is configured (`url` empty) a short notice says so
 // instead: the player is never sent to a page that is not this game's.

@@ -11,6 +11,7 @@
 
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/Translate.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
@@ -89,7 +90,7 @@ void openOverlay(const std::string& title, const std::string& message, std::vect
 template <class Result>
 void noNetworkOverlay(const std::string& message, const std::string& error,
                       std::function<void(const Result&)> done) {
-  openOverlay("No social network", message,
+  openOverlay(gf::trLater("No social network"), message,
               {{"Okay", ServiceUi::Style::Positive,
                 [done, error] {
                   Result r;

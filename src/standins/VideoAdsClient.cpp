@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Translate.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
@@ -88,13 +89,14 @@ void PlacementContent::show(std::function<void(ShowResult)> done) {
   s.readyAt[placementId_] = ServiceClock::now() + loadDelay();
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Ad;
-  p.title = "Video ad";
+  p.title = gf::trLater("Video ad");
   p.message = "A stand-in for the video-ad network (placement \"" + placementId_ +
               "\"): nothing is loaded from the network.";
-  p.buttons.push_back({"Skip", ServiceUi::Style::Negative, [done] { finish(done, ShowResult::Skipped); }});
+  p.buttons.push_back(
+      {gf::trLater("Skip"), ServiceUi::Style::Negative, [done] { finish(done, ShowResult::Skipped); }});
   p.buttons.push_back(
       {"Watch to the end", ServiceUi::Style::Positive, [done] { finish(done, ShowResult::Finished); }});
-  p.backLabel = "Skip";
+  p.backLabel = gf::trLater("Skip");
   s.video = ServiceUi::open(std::move(p));
 }
 
@@ -105,8 +107,8 @@ void showBanner(const std::string& placementId) {
   if (!isReady(placementId) || ServiceUi::isOpen(s.banner)) return;
   ServiceUi::Panel p;
   p.kind = ServiceUi::Kind::Banner;
-  p.title = "Advertisement";
-  p.message = "Video-ad network banner (stand-in)";
+  p.title = gf::trLater("Advertisement");
+  p.message = gf::trLater("Video-ad network banner (stand-in)");
   s.banner = ServiceUi::open(std::move(p));
 }
 

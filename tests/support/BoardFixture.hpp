@@ -26,6 +26,7 @@
 #include "board/Process.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Sprite.hpp"
 #include "play/EffectTimer.hpp"
@@ -74,38 +75,12 @@ inline std::vector<std::string> cellsWith(const std::vector<CodeAt>& codes, int 
   return rows;
 }
 
+// The game's state as a fresh run starts it, in the given mode; the combo
+// ticker stands until a test sets it going.
 inline void resetBoardStatics(int mode) {
-  for (int x = 0; x < 7; ++x) {
-    for (int y = 0; y < 9; ++y) {
-      CellScript::map[x][y] = 0;
-      CellScript::Cells[x][y] = nullptr;
-      JewelSpawn::JewelList[x][y] = nullptr;
-    }
-    JewelSpawn::posX[x] = 0;
-    JewelSpawn::QuaX[x] = 0;
-  }
-  JewelSpawn::spawnStart = true;
-  JewelSpawn::isRespawn = false;
-  CellScript::movedone = true;
-  Process::DropTimer = 0;
-  Process::showstar = false;
-  Editor::down = false;
+  gf::GameState::startOver();
   MapLoader::Mode = static_cast<std::uint8_t>(mode);
-  MapLoader::CellNotEmpty = 0;
-  MapLoader::Starwin = false;
-  MapLoader::starwin = nullptr;
-  MapLoader::score = 0;
-  MapLoader::time = MapLoader::TIMEPLAYER;
-  Effect::bonusLighting = 0;
-  Effect::SetCount = 0;
-  EffectTimer::Combo = 0;
   EffectTimer::isResetCombo = false;
-  Menu::isRun = false;
-  Menu::IsWin = false;
-  Menu::IsLose = false;
-  Touch::supportTime = 3.0f;
-  Touch::supportTimeRp = 1.5f;
-  Sound::takeCalls();
 }
 
 class BoardFixture {

@@ -35,6 +35,7 @@ class FlowRig : public boardtest::BoardFixture {
     menu->WinUI = winUI;
     menu->LoseUI = loseUI;
     playingUI = &engine.createObject("PlayingUI");
+    menu->PlayingUI = playingUI;
     pauseButton = &engine.createObject("pause", playingUI);
     pauseButton->transform.localPosition = {2.8f, 5.4f, -3};
     pauseButton->addComponent<gf::SpriteRenderer>().sprite = pauseNormal;

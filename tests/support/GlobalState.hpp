@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "GameStatics.hpp"
-#include "play/SavedGame.hpp"
-#include "standins/AdMobClient.hpp"
-#include "standins/GameServicesClient.hpp"
+#include "platform/GameState.hpp"
 #include "platform/Log.hpp"
-#include "standins/NativeServices.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
+#include "platform/Translate.hpp"
+#include "standins/AdMobClient.hpp"
+#include "standins/GameServicesClient.hpp"
+#include "standins/NativeServices.hpp"
 #include "standins/ServiceClock.hpp"
 #include "standins/ServiceSettings.hpp"
 #include "standins/ServiceUi.hpp"
@@ -30,12 +30,11 @@ namespace testsupport {
 inline void restoreFreshProcessState() {
   // First: answers a stand-in still owes a finished test must not reach the next.
   gf::ServiceClock::clear();
-  resetGameStatics();
+  // The game's statics, the saves kept in memory and the logs of effects and
+  // service calls, as the program starts.
+  gf::GameState::startOver();
   gf::Prefs::close();
-  // Games kept in memory (there is no data directory now) end with the process.
-  SavedGame::continuing.reset();
-  SavedGame::remove(0);
-  SavedGame::remove(1);
+  gf::i18n::setLanguage("en");  // a fresh process speaks English until it chooses
   gf::ServiceUi::closeAll();
   // The stand-in service clients start over, as in a new run of the game.
   gf::ServiceSettings::reload();

@@ -35,7 +35,7 @@ if (!existsSync(join(site, "gemfall.wasm"))) {
 // this file's tests: a few at a time, each in a process and a browser of its
 // own, so no file waits for another's slow game clock.
 process.env.GEMFALL_WEB_SITE = site;
-const others = ["wasi", "page", "screen", "firstvisit", "sound", "results", "saves", "input"].map((f) =>
+const others = ["wasi", "page", "screen", "firstvisit", "sound", "results", "language", "saves", "input"].map((f) =>
   join(here, `${f}.test.mjs`));
 const otherFiles = runOthers(others);
 

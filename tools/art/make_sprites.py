@@ -702,7 +702,8 @@ def slash(svg, cx, cy, s):
 
 
 def icon_buttons():
-    """Round buttons with an icon and a word under it (120 x 150 px)."""
+    """Round buttons with room for a word under them (120 x 150 px): the game writes the word in the
+    player's language."""
     specs = [  # name, colour, icon, word
         ("menu", "orange", "menu", "MENU"),
         ("restart", "blue", "restart", "RESTART"),
@@ -721,8 +722,6 @@ def icon_buttons():
             svg = Svg(120, 150)
             dy = round_button(svg, 60, 56, 50, colour, pressed)
             icon(svg, ic, 60, 56 + dy, 1.0 if not pressed else 0.94)
-            draw_text(svg, word, 60, 131, 17, fill="#ffffff", outline=UI_DARK, weight=0.21, gap=0.13, outline_w=5,
-                      shadow=0.3)
             save(f"ui/btn_{name}" + ("_pressed" if pressed else ""), svg)
     for pressed in (False, True):
         svg = Svg(96, 96)
@@ -755,8 +754,6 @@ def pill_buttons():
                 svg.poly(star_points(cx, cy + 2, 28, 13), fill=GOLD, stroke=UI_DARK, sw=5)
             else:
                 icon(svg, "resume", cx + 3, cy, 1.15)
-            draw_text(svg, word, 262, 66 + dy, 54, fill="#ffffff", outline=UI_DARK, weight=0.2, outline_w=9,
-                      highlight="#ffffff" if not pressed else None)
             save(f"ui/btn_{name}" + ("_pressed" if pressed else ""), svg)
 
 
@@ -818,13 +815,11 @@ def panel_frame(svg, x, y, w, h, title, title_colour):
     svg.path(rrect_d(rx, ry, rw, rh, 18), fill=svg.lin(0, ry, 0, ry + rh, [(0, light), (0.5, base), (1, dark)]),
              stroke=UI_DARK, sw=5)
     svg.path(rrect_d(rx + 10, ry + 6, rw - 20, 22, 11), fill="#ffffff", opacity=0.3)
-    draw_text(svg, title, x + w / 2, ry + rh / 2 + 2, 44, fill="#ffffff", outline=UI_DARK, outline_w=8,
-              highlight="#ffffff")
 
 
 def label_plate(svg, cx, cy, w, h, caption):
-    """A caption word above a recessed plate where the game's text label shows a number."""
-    draw_text(svg, caption, cx, cy - h / 2 - 20, 22, fill=UI_FRAME, outline=None, weight=0.2, shadow=0.0)
+    """A recessed plate where the game's text label shows a number, under its caption (written by the
+    game, in the player's language)."""
     svg.path(rrect_d(cx - w / 2, cy - h / 2, w, h, h / 2), fill="#3b1d6e", opacity=0.16)
     svg.path(rrect_d(cx - w / 2, cy - h / 2, w, h, h / 2), stroke="#3b1d6e", sw=2.5, opacity=0.45)
 
@@ -903,7 +898,6 @@ def banner_and_notice():
     svg.path(rrect_d(50, 22, 420, 104, 24), fill=svg.lin(0, 22, 0, 126, [(0, light), (0.5, base), (1, dark)]),
              stroke=UI_DARK, sw=6)
     svg.path(rrect_d(66, 30, 388, 28, 14), fill="#ffffff", opacity=0.3)
-    draw_text(svg, "LEVEL", 260, 76, 62, fill="#ffffff", outline=UI_DARK, outline_w=11, highlight="#ffffff")
     for x in (86, 434):
         sparkle(svg, x, 76, 11, GOLD)
     save("ui/level_banner", svg)
@@ -913,10 +907,6 @@ def banner_and_notice():
     svg.path(rrect_d(10, 12, 620, 196, 40), fill=svg.lin(0, 12, 0, 208, [(0, "#5b2a9e"), (1, "#2a1450")]),
              stroke=GOLD, sw=6, opacity=0.96)
     svg.path(rrect_d(24, 26, 592, 168, 30), stroke="#ffffff", sw=2, opacity=0.25)
-    draw_text(svg, "NO MORE MOVES", 320, 90, 56, fill=GOLD, outline=UI_DARK, outline_w=10, highlight="#fff8d0")
-    draw_text(svg, "SHUFFLING", 320, 160, 30, fill="#9ad8ff", outline=UI_DARK, outline_w=7, shadow=0.0)
-    for x in (220, 420):
-        sparkle(svg, x, 160, 7, "#ffffff", 0.8)
     save("ui/no_moves", svg)
 
 
@@ -1053,12 +1043,9 @@ def worlds():
         world_scene(svg, world, 34, 92, 352, 280)
         svg.path(rrect_d(34, 92, 352, 280, 6), stroke=UI_DARK, sw=8)
         svg.path(rrect_d(28, 86, 364, 292, 10), stroke="#ffffff", sw=2, opacity=0.3)
-        draw_text(svg, f"WORLD {world}", 210, 52, 42, fill="#ffffff", outline=UI_DARK, outline_w=8, highlight="#ffffff")
         svg.path(rrect_d(110, 392, 200, 50, 25), fill="#1a0a33", stroke=UI_DARK, sw=3, opacity=0.5)
         save(f"ui/world{world}", svg)
         svg = Svg(620, 110)
-        draw_text(svg, WORLD_NAMES[world], 310, 55, 50, fill=WORLD_COLOURS[world], outline=UI_DARK, outline_w=10,
-                  highlight="#ffffff")
         save(f"ui/world{world}_title", svg)
     svg = Svg(420, 480)
     svg.path(rrect_d(10, 10, 400, 448, 40), fill="#140a2a", opacity=0.62)

@@ -6,8 +6,12 @@ Writes the boards of the 297 levels (assets/Maps/<Name>.txt), the classic board
 generated curve section of docs/levels.md.
 
     python3 tools/levelgen/levelgen.py             regenerate everything (run from anywhere)
-    python3 tools/levelgen/levelgen.py --check     regenerate into a temporary directory, compare
-                                                   with the committed files, validate every board
+    python3 tools/levelgen/levelgen.py --check     validate the committed files, every board and the
+                                                   whole set (a few seconds; the stamp tells whether
+                                                   they are what this generator writes)
+    python3 tools/levelgen/levelgen.py --check --full
+                                                   the same, and regenerate into a temporary directory
+                                                   and compare (minutes)
     python3 tools/levelgen/levelgen.py --selftest  run the generator's own checks only
 
 Python 3 standard library only. The output depends on SEED and the knob tables below and on
@@ -61,11 +65,12 @@ LEVELS_PER_WORLD = 99
 #   new         the feature the band introduces (for the documentation)
 # Room to swap per world: the share of settled fills without a move that an ordinary board of the
 # world may have (see MAX_STUCK_SHARE); the harder levels of the sawtooth and the designs keep any.
-# World 1's open boards give up little difficulty for it (its first small boards excepted, which
-# the saved-game tests play as they are). In worlds 2 and 3 the narrow shapes that stop play are
-# also what makes them slow: world 2 keeps any board, and world 3 only drops the boards that stop
-# most, as far as its win rate may rise, until the curve has another source of difficulty.
-WORLD_STUCK = {1: 0.01, 2: 1.0, 3: 0.3}
+# World 1's open boards give up little difficulty for it, so they are held to half a percent of
+# WORLD_STUCK_FILLS fills (a board of its first band that no board of its series beats keeps the
+# first valid one). In worlds 2 and 3 the narrow shapes that stop play are also what makes them
+# slow: world 2 keeps any board, and world 3 only drops the boards that stop most, as far as its
+# win rate may rise, until the curve has another source of difficulty.
+WORLD_STUCK = {1: 0.005, 2: 1.0, 3: 0.3}
 
 BAND_DEFAULTS = dict(
     shapes=("rect",),
@@ -89,7 +94,7 @@ BAND_DEFAULTS = dict(
 
 BANDS = [
     # ---- world 1: one feature at a time on small boards --------------------------------
-    dict(world=1, first=1, last=8, stuck=1.0, theme="Plain small boards", new="one-layer cells",
+    dict(world=1, first=1, last=8, stuck=WORLD_STUCK[1], theme="Plain small boards", new="one-layer cells",
          shapes=("rect",), cells=(20, 35), max_layers=(20, 35)),
     dict(world=1, first=9, last=20, stuck=WORLD_STUCK[1], theme="Holes in the board", new="holes, drawn shapes",
          shapes=("holes", "holes", "terrace"), cells=(26, 40), max_layers=(26, 40), asym=0.3,
@@ -234,6 +239,9 @@ MIN_MOVE_SHARE_TO_ACCEPT = 0.8  # generator keeps a board only if this share of 
 # games stop several times as often as it says (the greedy bot leaves boards with fewer moves than
 # a random settled fill has), so boards that flow need it at about 0.
 STUCK_FILLS = 100
+# A game makes some 40 to 60 moves, so a board that stops on 1% of them stops about once a game:
+# the world that keeps only boards with room to swap tells that apart with more fills.
+WORLD_STUCK_FILLS = {1: 1000}
 MAX_STUCK_SHARE = 1.0
 MAX_ATTEMPTS = 200  # boards tried per level before giving up
 
@@ -789,7 +797,7 @@ DESIGNS = {
                  "#######"],
     "letter_f": ["#######", "#######", "##.....", "##.....", "######.", "######.", "##.....", "##.....",
                  "##....."],
-    "letter_h": ["##...##", "##...##", "##...##", "#######", "#######", "##...##", "##...##", "##...##",
+    "letter_h": ["##...##", "##...##", "###.###", "#######", "#######", "###.###", "##...##", "##...##",
                  "##...##"],
     "letter_s": ["#######", "#######", "##.....", "##.....", "#######", ".....##", ".....##", "#######",
                  "#######"],
@@ -817,14 +825,12 @@ DESIGNS = {
               "#######"],
     "fish": [".......", ".......", "..###.#", "#######", "#######", "#######", "..###.#", ".......",
              "......."],
-    "goblet": ["#######", "#######", ".#####.", "..###..", "...#...", "...#...", "...#...", "..###..",
-              ".#####."],
+    "goblet": ["#######", "#######", "#######", ".#####.", "..###..", "..###..", "..###..", ".#####.", ".#####."],
     "bolt": ["...####", "..####.", ".####..", "#######", "#######", "..####.", ".####..", "####...",
              "###...."],
     "rocket": ["...#...", "..###..", "..###..", "..###..", "..###..", ".#####.", "#######", "##.#.##",
                "#..#..#"],
-    "bone": [".......", ".......", "##...##", "#######", "#######", "#######", "##...##", ".......",
-             "......."],
+    "bone": [".......", "##...##", "###.###", "#######", "#######", "#######", "###.###", "##...##", "......."],
     "seven": ["#######", "#######", "....###", "...###.", "..###..", "..##...", "..##...", "..##...",
               "..##..."],
     "umbrella": ["...#...", ".#####.", "#######", "#######", "...#...", "...#...", ".#.#...", ".#.#...",
@@ -833,8 +839,7 @@ DESIGNS = {
                "#.....#"],
     "castle": ["#.#.#.#", "#######", "#######", "##...##", "##...##", "##...##", "#######", "#######",
                "#######"],
-    "tetris": ["...####", "...####", "....##.", "....##.", "###....", "###....", "#######", "..#####",
-               "..#####"],
+    "tetris": ["...####", "...####", "...####", "...###.", "###....", "####...", "#######", "..#####", "..#####"],
 }
 
 
@@ -1482,7 +1487,8 @@ def generate_level(index, made):
         limit = knobs["stuck"] if knobs["stuck"] is not None else MAX_STUCK_SHARE
         if role_of(index) == "design":
             limit = 1.0  # a design is drawn as it is; only its obstacles could give way
-        flows = limit >= 1.0 or stuck_share(codes, move_seed_of(index), limit=limit) <= limit + 1e-9
+        fills = WORLD_STUCK_FILLS.get(index // LEVELS_PER_WORLD + 1, STUCK_FILLS)
+        flows = limit >= 1.0 or stuck_share(codes, move_seed_of(index), fills=fills, limit=limit) <= limit + 1e-9
         if not flows and fallback is not None:
             continue
         problems, figures = validate(codes, move_seed_of(index))
@@ -1502,7 +1508,8 @@ def generate_level(index, made):
         raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
                          % (name, MAX_ATTEMPTS))
     made[name] = frozenset(cells_of(closest[1]))
-    closest[2]["stuck_share"] = stuck_share(closest[1], move_seed_of(index))
+    closest[2]["stuck_share"] = stuck_share(closest[1], move_seed_of(index),
+                                            fills=WORLD_STUCK_FILLS.get(index // LEVELS_PER_WORLD + 1, STUCK_FILLS))
     return closest[1], closest[2]
 
 
@@ -1808,6 +1815,77 @@ def boards_fingerprint(map_texts):
     return digest.hexdigest()[:16]
 
 
+# The generator stamps its curve section with a digest of its own source and one of what it wrote,
+# so the check can tell committed files that this generator wrote without writing them all again.
+STAMP = re.compile(r"^Written by the generator `([0-9a-f]{16})`; the boards, the progress document and this "
+                   r"section digest to `([0-9a-f]{16})`\.\n\n", re.M)
+GENERATOR_SOURCES = ("levelgen.py", "sheet.py")
+
+
+def generator_digest():
+    """A digest of the generator's own source: another generator may write other files."""
+    digest = hashlib.sha256()
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name in GENERATOR_SOURCES:
+        with open(os.path.join(here, name), "rb") as f:
+            digest.update(f.read())
+    return digest.hexdigest()[:16]
+
+
+def output_rels():
+    """The files the generator writes besides the documentation, in a fixed order."""
+    return [os.path.join(MAPS_DIR, level_name(i) + ".txt") for i in range(LEVEL_COUNT)] + \
+        [os.path.join(MAPS_DIR, "classic.txt"), WORLD_DATA]
+
+
+def outputs_digest(texts, section):
+    """A digest of the written files (texts in output_rels order) and the curve section without
+    its stamp."""
+    digest = hashlib.sha256()
+    for text in texts + [STAMP.sub("", section)]:
+        digest.update(text.encode("utf-8"))
+        digest.update(b"\0")
+    return digest.hexdigest()[:16]
+
+
+def stamped(section, files):
+    """The curve section with the stamp line before its end marker."""
+    line = "Written by the generator `%s`; the boards, the progress document and this section digest to `%s`.\n" % (
+        generator_digest(), outputs_digest([files[rel] for rel in output_rels()], section))
+    at = section.rfind(CURVE_END)
+    return section[:at] + line + "\n" + section[at:]
+
+
+def curve_of(doc_text):
+    begin, end = doc_text.find(CURVE_BEGIN), doc_text.find(CURVE_END)
+    return doc_text[begin:end + len(CURVE_END)] if 0 <= begin < end else None
+
+
+def stamp_problems(root):
+    """The committed files must be what this generator writes: its stamp in docs/levels.md names
+    this very source and the committed files digest to what it wrote."""
+    doc_path = os.path.join(root, LEVELS_DOC)
+    section = curve_of(read_text(doc_path)) if os.path.isfile(doc_path) else None
+    found = STAMP.search(section or "")
+    if found is None:
+        return ["%s has no stamped curve section (run the generator)" % LEVELS_DOC]
+    if found.group(1) != generator_digest():
+        return ["the committed files were written by another version of the generator (run the generator)"]
+    texts = []
+    for rel in output_rels():
+        path = os.path.join(root, rel)
+        if not os.path.isfile(path):
+            return ["%s: missing (run the generator)" % rel]
+        texts.append(read_text(path))
+    if found.group(2) != outputs_digest(texts, section):
+        return ["the maps, %s or the curve section of %s differ from what the generator wrote (run the "
+                "generator)" % (WORLD_DATA, LEVELS_DOC)]
+    maps = os.path.join(root, MAPS_DIR)
+    wanted = {os.path.basename(rel) for rel in output_rels() if rel.startswith(MAPS_DIR)}
+    return ["%s: not produced by the generator" % os.path.join(MAPS_DIR, extra)
+            for extra in sorted(os.listdir(maps)) if extra not in wanted]
+
+
 MEASURED_ROW = re.compile(r"^\| (\d{3}) \| (\d+)%", re.M)
 # A row of the measured table: level, win rate, median score, time left and stars, wins with 1 / 2 / 3
 # stars, notices per game, the most in one game, and the seconds they stopped play.
@@ -1841,9 +1919,9 @@ def measured_problems(doc_text, map_texts):
     if len(summaries) != LEVEL_COUNT:
         return ["the measured table of %s lacks %d levels, or their stars and notices (run "
                 "tools/levelgen/measure.py)" % (LEVELS_DOC, LEVEL_COUNT - len(summaries))]
-    if not measure.FLOW_RULES_ENFORCED:
-        flow_failing, flow_world = measure.flow_rules(summaries)
-        print("levelgen: note: the notice and star rules (not yet enforced) are missed by %d levels%s"
+    if not measure.all_enforced():
+        flow_failing, flow_world = measure.flow_rules(summaries, only_unenforced=True)
+        print("levelgen: note: where not enforced, the notice and star rules are missed by %d levels%s"
               % (len(flow_failing), "".join("; " + p for p in flow_world)))
     failing, world_problems = measure.check_rules(summaries)
     return ["measured: level %s %s" % (level_name(lv - 1), why) for lv, why in sorted(failing.items())] + \
@@ -1909,7 +1987,7 @@ def write_outputs(root, files, section, doc_template):
                 os.remove(os.path.join(maps, stale))
     for rel, text in files.items():
         write_text(os.path.join(root, rel), text)
-    doc = replace_curve(doc_template, section)
+    doc = replace_curve(doc_template, stamped(section, files))
     write_text(os.path.join(root, LEVELS_DOC), doc)
     write_sheets(root, level_map_texts(files), doc)
 
@@ -1970,18 +2048,21 @@ def compare_trees(expected_root, actual_root, rels):
     return problems
 
 
-def run_check():
+def run_check(full=False):
+    """Validates the committed files, every board, the whole set and the measured table. The
+    stamp stands in for writing everything again; `full` also regenerates and compares."""
     problems = ["self-check: %s" % p for p in self_check()]
-    files, levels = generate_all()
-    section = curve_section(levels)
     doc_path = os.path.join(REPO, LEVELS_DOC)
     doc = read_text(doc_path) if os.path.isfile(doc_path) else ""
-    with tempfile.TemporaryDirectory() as tmp:
-        try:
-            write_outputs(tmp, files, section, doc)
-        except SystemExit as error:
-            problems.append(str(error))
-        problems += compare_trees(tmp, REPO, sorted(files) + [LEVELS_DOC])
+    if full:
+        files, levels = generate_all()
+        with tempfile.TemporaryDirectory() as tmp:
+            try:
+                write_outputs(tmp, files, curve_section(levels), doc)
+            except SystemExit as error:
+                problems.append(str(error))
+            problems += compare_trees(tmp, REPO, sorted(files) + [LEVELS_DOC])
+    problems += stamp_problems(REPO)
     problems += validate_committed(REPO)
     committed = [read_text(os.path.join(REPO, MAPS_DIR, level_name(i) + ".txt")) for i in range(LEVEL_COUNT)
                  if os.path.isfile(os.path.join(REPO, MAPS_DIR, level_name(i) + ".txt"))]
@@ -1989,9 +2070,7 @@ def run_check():
         problems += variety_problems([parse_map(text)[0] for text in committed])
         problems += measured_problems(doc, committed)
         problems += compare_sheets(sheet_files(committed, measured_rates(doc)), REPO)
-    shares = [lv["move_share"] for lv in levels]
-    print("levelgen: %d levels; move found in %d%%..%d%% of %d fills per board" % (
-        len(levels), round(100 * min(shares)), round(100 * max(shares)), MOVE_FILLS))
+    print("levelgen: checked %d boards%s" % (len(committed), " and regenerated them" if full else ""))
     if problems:
         for p in problems:
             print("levelgen: FAIL " + p, file=sys.stderr)
@@ -2265,6 +2344,43 @@ def self_check():
                "notice and star rules, wanted %s and %d world problems: %s %s"
                % (wanted, world_wanted, failing, world_problems))
 
+    # a rule of notices and stars fails the check only in the worlds where it is enforced
+    saved = dict(measure.FLOW_RULES_ENFORCED)
+    try:
+        missing = with_games([5, 205], mean_notices=2.5)
+        for worlds, wanted in (((), []), ((1,), [level_name(5)]), ((1, 2, 3), [level_name(5), level_name(205)])):
+            measure.FLOW_RULES_ENFORCED.update({rule: worlds for rule in measure.FLOW_RULES})
+            failing, world_problems = measure.check_rules(missing)
+            expect(sorted(level_name(lv - 1) for lv in failing) == wanted and not world_problems,
+                   "notices enforced in worlds %s: %s %s" % (worlds, failing, world_problems))
+        measure.FLOW_RULES_ENFORCED.update({rule: (2,) for rule in measure.FLOW_RULES})
+        expect(len(measure.check_rules(with_games(world2, wins_by_stars=[14, 6, 0]))[1]) == 1,
+               "a world's star share enforced there must fail the check")
+    finally:
+        measure.FLOW_RULES_ENFORCED.clear()
+        measure.FLOW_RULES_ENFORCED.update(saved)
+
+    # the stamp tells the generator's own files from any change to them
+    with tempfile.TemporaryDirectory() as tmp:
+        files = {rel: "%s\n" % rel for rel in output_rels()}
+        section = CURVE_BEGIN + "\n\nthe curve\n\n" + CURVE_END
+        for rel, text in files.items():
+            write_text(os.path.join(tmp, rel), text)
+        write_text(os.path.join(tmp, LEVELS_DOC), "# Levels\n\n" + stamped(section, files) + "\n\nmore\n")
+        expect(not stamp_problems(tmp), "the generator's own files: %s" % stamp_problems(tmp))
+        for rel, text in ((output_rels()[7], "1\n"), (WORLD_DATA, "<x/>"),
+                          (LEVELS_DOC, read_text(os.path.join(tmp, LEVELS_DOC)).replace("the curve", "a curve")),
+                          (os.path.join(MAPS_DIR, "extra.txt"), "1\n")):
+            path = os.path.join(tmp, rel)
+            before = read_text(path) if os.path.isfile(path) else None
+            write_text(path, text)
+            expect(stamp_problems(tmp), "a change to %s must fail the stamp" % rel)
+            if before is None:
+                os.remove(path)
+            else:
+                write_text(path, before)
+        expect(not stamp_problems(tmp), "restored files: %s" % stamp_problems(tmp))
+
     # settled fills hold no run of three and no jewel under a lock; a board of one-cell-wide
     # pillars is stuck far more often than a block
     pillars = board_from_mask(design_mask(["#.#.#.#"] * H))
@@ -2295,7 +2411,11 @@ def main(argv):
     mode = parser.add_mutually_exclusive_group()
     mode.add_argument("--check", action="store_true", help="verify committed files and validate every board")
     mode.add_argument("--selftest", action="store_true", help="run the generator's own checks")
+    parser.add_argument("--full", action="store_true",
+                        help="with --check: also regenerate everything and compare (minutes)")
     args = parser.parse_args(argv)
+    if args.full and not args.check:
+        parser.error("--full goes with --check")
     if args.selftest:
         problems = self_check()
         for p in problems:
@@ -2303,7 +2423,7 @@ def main(argv):
         print("levelgen: self-check %s" % ("failed" if problems else "passed"))
         return 1 if problems else 0
     if args.check:
-        return run_check()
+        return run_check(full=args.full)
     return run_generate()
 
 

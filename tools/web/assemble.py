@@ -55,16 +55,53 @@ def subsetter():
     return None
 
 
-def fonts(out):
+def catalogue_letters(generated, langs):
+    """The letters the text tables of these languages use beyond ASCII, as a list
+    of unicodes for the subsetter."""
+    letters = set()
+    for lang in langs:
+        path = os.path.join(generated, "i18n", lang + ".json")
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as fh:
+            table = json.load(fh)
+        for text in list(table["messages"].values()) + [f for forms in table["plurals"].values() for f in forms]:
+            letters.update(c for c in text if ord(c) > 0x7E)
+    return ",".join(f"U+{ord(c):04X}" for c in sorted(letters))
+
+
+def language_fonts(out, generated, cut):
+    """The fonts a language needs beyond every visit's Latin, fetched by the page
+    only when the game speaks it: DejaVu's Cyrillic for Russian, and the CJK
+    languages' Noto fonts that the native build cut to their catalogues' letters."""
+    cyrillic = catalogue_letters(generated, ["ru"])
+    for name, src in FONTS.items():
+        dst = os.path.join(out, name.replace(".ttf", "-Cyrillic.ttf"))
+        if cut and cyrillic:
+            subprocess.run(cut + [src, f"--unicodes={cyrillic}", "--layout-features=*", "--name-IDs=*",
+                                  "--notdef-outline", f"--output-file={dst}"], check=True, stderr=subprocess.DEVNULL)
+        else:
+            shutil.copyfile(src, dst)
+    for lang in ("ja", "ko", "zh_CN"):
+        src = os.path.join(generated, "fonts", f"cjk-{lang}.otf")
+        if not os.path.exists(src):
+            sys.exit(f"assemble: {src} is missing: build the native game first (it cuts the CJK fonts)")
+        shutil.copyfile(src, os.path.join(out, f"cjk-{lang}.otf"))
+
+
+def fonts(out, generated):
     cut = subsetter()
     if cut is None:
         print("assemble: python3-fonttools is not installed; the fonts are shipped whole", file=sys.stderr)
+    # Every visit's fonts: Latin, and the accented letters of the Latin-script languages.
+    latin = catalogue_letters(generated, ["es", "pt_BR", "fr", "de", "it", "tr", "id"])
+    unicodes = FONT_UNICODES + ("," + latin if latin else "")
     for name, src in FONTS.items():
         if not os.path.exists(src):
             sys.exit(f"assemble: {src} is missing (apt-get install fonts-dejavu-core)")
         dst = os.path.join(out, name)
         if cut:
-            subprocess.run(cut + [src, f"--unicodes={FONT_UNICODES}", "--layout-features=*",
+            subprocess.run(cut + [src, f"--unicodes={unicodes}", "--layout-features=*",
                  "--name-IDs=*", "--notdef-outline", f"--output-file={dst}"], check=True,
                            stderr=subprocess.DEVNULL)
         else:
@@ -101,6 +138,11 @@ def icons(out):
         os.remove(maskable)
 
 
+def on_demand(name):
+    """A language's own font: fetched (and kept offline) only for that language."""
+    return name.startswith("cjk-") or name.endswith("-Cyrillic.ttf")
+
+
 def content_hash(path):
     with open(path, "rb") as fh:
         return hashlib.sha256(fh.read()).hexdigest()[:16]
@@ -112,15 +154,18 @@ def service_worker(out):
     only the files whose hash changed."""
     files = sorted(f for f in os.listdir(out) if f != "sw.js" and os.path.isfile(os.path.join(out, f)))
     # The page is kept as "./", the address it is opened at.
-    hashes = {("./" + f if f != "index.html" else "./"): content_hash(os.path.join(out, f)) for f in files}
+    hashes = {("./" + f if f != "index.html" else "./"): content_hash(os.path.join(out, f)) for f in files
+              if not on_demand(f)}
+    wanted = {"./" + f: content_hash(os.path.join(out, f)) for f in files if on_demand(f)}
     with open(os.path.join(WEB, "sw.js"), encoding="utf-8") as fh:
         text = fh.read()
     h = hashlib.sha256(text.encode())
-    for name in sorted(hashes):
-        h.update(f"{name}\0{hashes[name]}\0".encode())
+    for name in sorted({**hashes, **wanted}):
+        h.update(f"{name}\0{({**hashes, **wanted})[name]}\0".encode())
     version = h.hexdigest()[:16]
     text = text.replace('"__GEMFALL_VERSION__"', json.dumps(version))
     text = text.replace('{ "__GEMFALL_FILES__": "" }', json.dumps(dict(sorted(hashes.items())), indent=1))
+    text = text.replace('{ "__GEMFALL_ON_DEMAND__": "" }', json.dumps(dict(sorted(wanted.items())), indent=1))
     with open(os.path.join(out, "sw.js"), "w", encoding="utf-8") as fh:
         fh.write(text)
     return version, files
@@ -186,7 +231,8 @@ def main():
          "--cache", os.path.join(os.path.dirname(os.path.abspath(out)), "music-cache")])
     for f in PAGE_FILES:
         shutil.copyfile(os.path.join(WEB, f), os.path.join(out, f))
-    fonts(out)
+    fonts(out, args.sounds)
+    language_fonts(out, args.sounds, subsetter())
     icons(out)
     version, files = service_worker(out)
     sizes = compress(out, files + ["sw.js"])

@@ -57,6 +57,10 @@ def collect(assets, sounds, cache_dir):
         with open(full, "rb") as f:
             files[rel] = f.read()
     for rel, full in walk(sounds):
+        # The text tables of the languages (tools/i18n/build.py), a few kB each.
+        if rel.startswith("i18n/") and rel.endswith(".json"):
+            with open(full, "rb") as f:
+                files[rel] = f.read()
         if not rel.endswith(".wav"):
             continue
         if rel.startswith("music/"):
