@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/BoardFixture.hpp"
+#include "board/Supporter.hpp"
 #include "platform/Log.hpp"
-#include "play/Supporter.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "board/CellScript.hpp"
+#include "board/Levels.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Script.hpp"
 #include "progress/PrefsSerializer.hpp"
@@ -87,25 +88,25 @@ inline bool sameRecord(const Player& a, const Player& b) {
 }
 
 inline std::string completeRecords(const PrefsSerializer::Mend& m) {
-  if (m.maps.size() != static_cast<std::size_t>(PrefsSerializer::kRecords)) return "297 records";
-  for (int i = 0; i < PrefsSerializer::kRecords; ++i) {
+  if (m.maps.size() != static_cast<std::size_t>(Levels::kCount)) return "297 records";
+  for (int i = 0; i < Levels::kCount; ++i) {
     const PlayerRef& p = m.maps[i];
     if (!p) return "no empty record";
     if (p->Level != i + 1) return "record " + std::to_string(i) + " is level " + std::to_string(i + 1);
     if (!p->Name || p->Name->empty()) return "every record names its level map";
   }
-  if (m.kept < 0 || m.kept > PrefsSerializer::kRecords) return "kept counts records";
+  if (m.kept < 0 || m.kept > Levels::kCount) return "kept counts records";
   return "";
 }
 
 inline std::string progress(const std::string& text) {
   const PrefsSerializer::Mend m = PrefsSerializer::Repair(text);
   if (std::string broken = completeRecords(m); !broken.empty()) return broken;
-  if (!m.needed && m.kept != PrefsSerializer::kRecords) return "a sound document is kept whole";
+  if (!m.needed && m.kept != Levels::kCount) return "a sound document is kept whole";
   if (m.needed && m.why.empty()) return "a mend says why";
   const PrefsSerializer::Mend again = PrefsSerializer::Repair(PrefsSerializer::Serialize(m.maps, "DATA"));
   if (again.needed) return "a mended document stored again is sound (" + again.why + ")";
-  for (int i = 0; i < PrefsSerializer::kRecords; ++i)
+  for (int i = 0; i < Levels::kCount; ++i)
     if (!sameRecord(*again.maps[i], *m.maps[i])) return "storing keeps record " + std::to_string(i + 1);
   return "";
 }

@@ -1,6 +1,7 @@
 // gemfall: the game's entry point.
 #include <cstring>
 
+#include "board/Levels.hpp"
 #include "platform/App.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/GameScripts.hpp"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
   gf::GameHooks hooks;
+  hooks.levels = Levels::kCount;
   hooks.registerScenes = registerGameScenes;
   hooks.registerScripts = registerGameScripts;
   hooks.subcommand = [](int ac, char** av) { return std::strcmp(av[0], "sim") == 0 ? simMain(ac, av) : -1; };

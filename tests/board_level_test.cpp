@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "board/Effect.hpp"
+#include "board/Levels.hpp"
 #include "board/Process.hpp"
 #include "platform/Script.hpp"
 #include "platform/Text.hpp"
@@ -39,7 +40,7 @@ TEST(LevelStart, ShowsTheLevelNumberWithinItsWorld) {
   for (const auto& c : cases) {
     PlaySceneFixture play;
     play.startLevel(record(c.level, c.name, 4321));
-    EXPECT_EQ(MapLoader::shownLevel(c.level), std::stoi(c.text));
+    EXPECT_EQ(Levels::inWorld(c.level), std::stoi(c.text));
     gf::GameObject* screen = play.engine.find("Screen");
     auto* loader = screen->getComponent<MapLoader>();
     ASSERT_EQ(loader->TextMenu.size(), 3u);

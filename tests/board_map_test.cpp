@@ -12,6 +12,7 @@
 #include "board/MapLoader.hpp"
 #include "platform/Log.hpp"
 #include "platform/Resources.hpp"
+#include "progress/DataLoader.hpp"
 #include "progress/WorldData.hpp"
 #include "support/PlaySceneFixture.hpp"
 

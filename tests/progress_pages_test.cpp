@@ -2,6 +2,7 @@
 // keys, taps on worlds and levels, the level buttons, and the back keys.
 #include <gtest/gtest.h>
 
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/AudioDevices.hpp"
 #include "platform/Backend.hpp"
@@ -263,9 +264,25 @@ TEST(LevelMap, ButtonsShowNumberStarsAndLocks) {
   EXPECT_EQ(MapLoader::Mode, 1);
 }
 
-TEST(LevelMap, WorldNumberWithinItsWorld) {
-  const std::pair<int, int> cases[] = {{7, 7}, {99, 99}, {100, 1}, {198, 99}, {199, 1}, {297, 99}};
-  for (auto [global, shown] : cases) EXPECT_EQ(level::WorldNumber(global), shown) << global;
+// Every screen places a level by the same rule: its world and its number in it.
+TEST(LevelMap, WorldAndNumberWithinItsWorld) {
+  struct Case {
+    int level, world, shown;
+  } cases[] = {{1, 0, 1},
+               {7, 0, 7},
+               {99, 0, 99},
+               {100, 1, 1},
+               {198, 1, 99},
+               {199, 2, 1},
+               {297, 2, 99},
+               // numbers no record has count in the nearest world
+               {0, 0, 0},
+               {298, 2, 100},
+               {400, 2, 202}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Levels::worldOf(c.level), c.world) << c.level;
+    EXPECT_EQ(Levels::inWorld(c.level), c.shown) << c.level;
+  }
 }
 
 TEST(BackKey, EveryMenuScreenGoesBackOneScreen) {

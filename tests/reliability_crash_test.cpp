@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Levels.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
 #include "play/WinUI.hpp"
@@ -132,7 +133,7 @@ std::vector<Note> killDuringSaves(std::mt19937& rng, Saver saver) {
 
 // Save number j: the level it touches and what it writes there (the best
 // score is the save's number, so the document tells how far it got).
-int levelOfSave(int j) { return (j - 1) % PrefsSerializer::kRecords + 1; }
+int levelOfSave(int j) { return (j - 1) % Levels::kCount + 1; }
 
 void writeSave(Player& p, int j) {
   p.HightScore = j;
@@ -168,7 +169,7 @@ TEST(ReliabilityCrash, KilledWhileSavingProgressTheNextStartReadsTheStateBeforeO
   ASSERT_FALSE(dir.path().empty());
   installFresh(dir.path());
   std::vector<PlayerRef> before = nextStart(dir.path(), "fresh install");
-  ASSERT_EQ(before.size(), static_cast<std::size_t>(PrefsSerializer::kRecords));
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(Levels::kCount));
 
   std::mt19937 rng(20240611);
   int inFlight = 0, landedAfter = 0, saves = 0;
@@ -213,7 +214,7 @@ template <class Report>
   DataLoader::EnsureLoaded();
   for (int k = 1;; ++k) {
     // Levels 1..296 in turn (level 297 records nothing); the score only grows.
-    const int level = (k - 1) % (PrefsSerializer::kRecords - 1) + 1;
+    const int level = (k - 1) % (Levels::kCount - 1) + 1;
     auto p = std::make_shared<Player>(*DataLoader::DataPlayer[level - 1]);
     const std::int64_t score = 1000 + lastSaveIn(DataLoader::DataPlayer) + 1;
     report(Note{k, false});
@@ -232,9 +233,9 @@ TEST(ReliabilityCrash, KilledWhileRecordingAWinTheWinIsStoredWholeOrNotAtAll) {
   for (int round = 0; round < kKills; ++round) {
     killDuringSaves(rng, [&](auto report) { winForever(dir.path(), report); });
     const std::vector<PlayerRef> now = nextStart(dir.path(), "round " + std::to_string(round));
-    ASSERT_EQ(now.size(), static_cast<std::size_t>(PrefsSerializer::kRecords));
+    ASSERT_EQ(now.size(), static_cast<std::size_t>(Levels::kCount));
     // Every level that holds a best score was won, so the level after it is open.
-    for (int i = 0; i + 1 < PrefsSerializer::kRecords; ++i)
+    for (int i = 0; i + 1 < Levels::kCount; ++i)
       if (now[i]->HightScore > 0 && !now[i + 1]->UnLocked) {
         if (torn++ == 0)
           first = "round " + std::to_string(round) + ": level " + std::to_string(i + 1) +

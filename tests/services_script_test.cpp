@@ -6,6 +6,7 @@
 
 #include "platform/App.hpp"
 #include "platform/Script.hpp"
+#include "scenes/GameDumps.hpp"
 #include "scenes/ServicePanels.hpp"
 #include "services/ServiceScript.hpp"
 #include "support/ServicesRig.hpp"
@@ -26,7 +27,10 @@ ScriptRun runScript(const Json& script) {
   hooks.registerScenes = [](gf::Engine& e) {
     e.registerScene("HomeScene", [] { placeServiceObjects("HomeScene"); });
   };
-  hooks.registerScripts = registerServiceScript;
+  hooks.registerScripts = [] {
+    registerGameDumps();  // the "services" dump
+    registerServiceScript();
+  };
   std::ostringstream out, err;
   gf::Log::setQuiet(true);
   ScriptRun r;

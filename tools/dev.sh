@@ -118,6 +118,7 @@ case "${1:-play}" in
     exec ./build/gemfall "$@"
     ;;
   test)
+    python3 tools/check_layers.py  # no include reaches up the layers
     python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
     engine_tests_libcxx

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "board/BoardHooks.hpp"
 #include "board/CellScript.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
 #include "board/Process.hpp"
-#include "progress/Sound.hpp"
 
 namespace {
 // The look a cell shows once its last layer is gone.
@@ -75,11 +75,7 @@ void Cell::RemoveCellEffect() {
     }
     gf::destroy(obstacle, kObstacleLife);
   }
-  if (old % 10 == 4) {
-    Sound::lockcash();
-  } else {
-    Sound::icecash();
-  }
+  BoardHooks::raise(BoardHooks::sound, old % 10 == 4 ? BoardSound::LockBreak : BoardSound::IceBreak);
 }
 
 void Cell::playAnimation() {

@@ -1,5 +1,6 @@
 #include "board/Editor.hpp"
 
+#include "board/BoardHooks.hpp"
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Effect.hpp"
@@ -7,7 +8,6 @@
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/GameState.hpp"
-#include "play/Menu.hpp"
 
 bool Editor::down = false;
 namespace {
@@ -118,7 +118,7 @@ gf::Task Editor::DestroyAllType(gf::ObjRef obj) {
   if (target == nullptr) co_return;
   const int t = target->type;
   down = true;
-  if (MapLoader::Mode == 1) Menu::isRun = false;
+  if (MapLoader::Mode == 1) BoardHooks::raise(BoardHooks::clockRuns, false);
   for (int x = 0; x < kW; ++x) {
     for (int y = 0; y < kH; ++y) {
       Jewel* g = Jewel::inSlot(x, y);  // afresh: the board changes between hits
@@ -133,9 +133,9 @@ gf::Task Editor::DestroyAllType(gf::ObjRef obj) {
   }
   // A sweep that outlives the level (its hits landed the star piece) leaves
   // the board locked and the clock stopped behind the result screen.
-  if (Menu::levelOver()) co_return;
+  if (BoardHooks::isLevelOver()) co_return;
   down = false;
-  Menu::isRun = true;
+  BoardHooks::raise(BoardHooks::clockRuns, true);
 }
 
 void Editor::cellprocess(int x, int y) {

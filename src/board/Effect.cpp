@@ -1,13 +1,11 @@
 #include "board/Effect.hpp"
 
+#include "board/BoardHooks.hpp"
 #include "board/Editor.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
 #include "platform/Engine.hpp"
 #include "platform/GameState.hpp"
-#include "play/EffectTimer.hpp"
-#include "play/Menu.hpp"
-#include "progress/Sound.hpp"
 
 int Effect::bonusLighting = 0;
 int Effect::SetCount = 0;
@@ -35,14 +33,8 @@ gf::GameObject* Effect::spawnAt(const gf::TemplateRef& obj, gf::Vec3 pos) {
 
 void Effect::SpawnNumber(gf::Vec2 pos, const gf::TemplateRef& obj, const std::vector<gf::SpriteRef>& s,
                          float time) {
-  EffectTimer::isResetCombo = false;
   gf::GameObject* popup = obj ? &gf::instantiate(obj) : nullptr;
-  const int i = scoreStep(EffectTimer::Combo);
-  // A finished level still shows its popups, but they no longer count.
-  if (!Menu::IsLose && !Menu::IsWin) MapLoader::score += 10 * (i + 1);
-  if (MapLoader::Mode == 0)
-    if (gf::GameObject* top = gf::find("top"))
-      if (auto* menu = top->getComponent<Menu>()) menu->scoreinc(5 * (i + 1));
+  const int i = BoardHooks::popupScored ? BoardHooks::popupScored() : 0;
   if (popup != nullptr) {
     if (gf::GameObject* render = popup->findChild("Render"))
       if (auto* sr = render->getComponent<gf::SpriteRenderer>(); sr && i < static_cast<int>(s.size()))
@@ -51,7 +43,6 @@ void Effect::SpawnNumber(gf::Vec2 pos, const gf::TemplateRef& obj, const std::ve
   }
   if (gf::GameObject* screen = gf::find("Screen"))
     if (auto* loader = screen->getComponent<MapLoader>()) loader->Scoreupdate();
-  ++EffectTimer::Combo;
   ++bonusLighting;
   ++SetCount;
   if (bonusLighting == kStrikeEvery) {
@@ -67,22 +58,22 @@ void Effect::SpawnNumber(gf::Vec2 pos, const gf::TemplateRef& obj, const std::ve
 
 void Effect::SpawnBoom(gf::Vec2 pos, const gf::TemplateRef& obj, float time) {
   if (gf::GameObject* o = spawnAt(obj, {pos.x, pos.y, kEffectZ})) gf::destroy(o, time);
-  Sound::boom();
+  BoardHooks::raise(BoardHooks::sound, BoardSound::Boom);
 }
 
 void Effect::RowLighting(float y, const gf::TemplateRef& obj) {
   if (gf::GameObject* o = spawnAt(obj, {0, y, kEffectZ})) gf::destroy(o, kBoltLife);
-  Sound::elec();
+  BoardHooks::raise(BoardHooks::sound, BoardSound::Lightning);
 }
 
 void Effect::ColumnLighting(float x, const gf::TemplateRef& obj) {
   if (gf::GameObject* o = spawnAt(obj, {x, 0, kEffectZ})) gf::destroy(o, kBoltLife);
-  Sound::elec();
+  BoardHooks::raise(BoardHooks::sound, BoardSound::Lightning);
 }
 
 void Effect::LightingPoint(gf::Vec3 pos, const gf::TemplateRef& obj) {
   if (gf::GameObject* o = spawnAt(obj, {pos.x, pos.y, kEffectZ})) gf::destroy(o, kStrikeLife);
-  Sound::bliz();
+  BoardHooks::raise(BoardHooks::sound, BoardSound::Blizzard);
 }
 
 // A jewel shows one look at a time: whatever hangs under its "Render" goes first.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "board/BoardHooks.hpp"
 #include "board/Cell.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
@@ -10,9 +11,6 @@
 #include "board/JewelSpawn.hpp"
 #include "board/Process.hpp"
 #include "platform/Animation.hpp"
-#include "play/Menu.hpp"
-#include "play/Touch.hpp"
-#include "progress/Sound.hpp"
 
 namespace {
 
@@ -39,15 +37,7 @@ void hitCell(int x, int y) {
   if (Cell* cell = obj ? obj->getComponent<Cell>() : nullptr) cell->playAnimation();
 }
 
-Menu* topMenu() {
-  gf::GameObject* top = gf::find("top");
-  return top ? top->getComponent<Menu>() : nullptr;
-}
-
-void restartHintTimers() {
-  Touch::supportTime = 3.0f;
-  Touch::supportTimeRp = 1.5f;
-}
+void restartHintTimers() { BoardHooks::raise(BoardHooks::boardMoved); }
 
 }  // namespace
 
@@ -95,7 +85,7 @@ void Jewel::update() {
 
 void Jewel::starArrived() {
   if (type != kStar || !WinChecker()) return;
-  if (Menu* m = topMenu()) m->Win();
+  BoardHooks::raise(BoardHooks::starLanded);
 }
 
 // One frame of a swap move along one axis; true once the jewel is on target.
@@ -296,7 +286,7 @@ void Jewel::PowerProcess(int power) {
       Editor::ColumnLighting(PosMap);
       break;
     case kClock:
-      if (Menu* m = topMenu()) m->timeinc(BonusTime);
+      BoardHooks::raise(BoardHooks::bonusTime, BonusTime);
       break;
     default:
       break;
@@ -330,7 +320,7 @@ gf::Task Jewel::destroy() {
   PowerProcess(PowerUp);
   Editor::cellprocess(px, py);
   Effect::SpawnNumber(gameObject().worldPosition().xy(), Number, NumberSprite, 0.5f);
-  if (isSound) Sound::jewelclr();
+  if (isSound) BoardHooks::raise(BoardHooks::sound, BoardSound::JewelClear);
   gf::destroy(&gameObject(), 0.5);
   co_await gf::nextFrame();
 }

@@ -5,10 +5,10 @@
 #include "board/Effect.hpp"
 #include "board/Jewel.hpp"
 #include "board/MapLoader.hpp"
+#include "board/Supporter.hpp"
 #include "platform/Animation.hpp"
 #include "platform/GameState.hpp"
 #include "platform/Log.hpp"
-#include "play/Supporter.hpp"
 
 gf::ObjRef JewelSpawn::JewelList[kW][kH];
 int JewelSpawn::posX[kW] = {};

@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
+#include "board/BoardHooks.hpp"
 #include "board/BoardOverride.hpp"
 #include "board/CellScript.hpp"
 #include "board/GlobalConsts.hpp"
 #include "board/JewelSpawn.hpp"
+#include "board/Levels.hpp"
 #include "board/Process.hpp"
 #include "platform/Animation.hpp"
 #include "platform/GameState.hpp"
 #include "platform/Log.hpp"
 #include "platform/Translate.hpp"
-#include "play/Menu.hpp"
-#include "play/Touch.hpp"
-#include "progress/WorldData.hpp"
 
 std::uint8_t MapLoader::Mode = 1;
 PlayerRef MapLoader::MapPlayer;
@@ -45,7 +44,7 @@ void MapLoader::start() { startTask(LevelStart()); }
 gf::Task MapLoader::LevelStart() {
   gf::Time::setTimeScale(1);
   // The first hint waits longer than the later ones.
-  Touch::supportTime = 7.5f;
+  BoardHooks::raise(BoardHooks::levelStarting);
   // Not won, not lost, not paused, the lightning counters at 0; a level of
   // level mode also starts with no score, no star goal and its clock standing
   // until the intro is over (whatever the last scene left behind: a second
@@ -62,7 +61,7 @@ gf::Task MapLoader::LevelStart() {
   // first frame (JewelSpawn has put its jewels down).
   if (const BoardOverride* given = BoardOverride::active(); given != nullptr && !given->intro) {
     CellScript::movedone = true;
-    Menu::isRun = true;
+    BoardHooks::raise(BoardHooks::clockRuns, true);
     if (auto* p = gameObject().getComponent<Process>()) p->setEnabled(true);
     co_return;
   }
@@ -88,15 +87,9 @@ void MapLoader::setbackground() {
     bg->sprite = BackGroundSprite[n - 1];
 }
 
-int MapLoader::shownLevel(int level) {
-  if (level <= 99) return level;
-  if (level <= 198) return level - 99;
-  return level - 198;
-}
-
 void MapLoader::setLvlabel() {
   const int level = MapPlayer ? MapPlayer->Level : 1;
-  const int d = shownLevel(level);
+  const int d = Levels::inWorld(level);
   if (TextMenu.size() > 1 && TextMenu[1])
     TextMenu[1]->text = gf::i18n::groupDigits(MapPlayer ? MapPlayer->HightScore : 0);
   if (TextMenu.size() > 2 && TextMenu[2]) TextMenu[2]->text = std::to_string(d);
@@ -129,7 +122,7 @@ void MapLoader::abandonLevel(const std::string& why) {
   }
   leaving = true;
   if (Mode == 1) {
-    if (MapPlayer) WorldData::world = std::clamp((MapPlayer->Level - 1) / 99, 0, 2);
+    if (MapPlayer) BoardHooks::raise(BoardHooks::leavingLevel, MapPlayer->Level);
     gf::Log::line(why + "; back to the level map");
     gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
   } else {

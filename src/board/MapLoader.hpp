@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
-#include "progress/Player.hpp"
 
 class MapLoader : public gf::Behaviour {
  public:
@@ -42,9 +42,6 @@ class MapLoader : public gf::Behaviour {
   void setbackground();
   void setLvlabel();
   void Scoreupdate();
-
-  // The number shown for a global level: its number within its world of 99.
-  static int shownLevel(int level);
 
   // A play scene that cannot be built (an unreadable level map, a board that
   // never offers a move): one log line, then back to the level map (level

@@ -1,5 +1,6 @@
 #include "board/Process.hpp"
 
+#include "board/BoardHooks.hpp"
 #include "board/CellScript.hpp"
 #include "board/Editor.hpp"
 #include "board/Effect.hpp"
@@ -7,7 +8,6 @@
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/GameState.hpp"
-#include "play/Menu.hpp"
 
 float Process::DropTimer = 0;
 bool Process::showstar = false;
@@ -78,7 +78,7 @@ gf::Task Process::AddStarWin() {
   MapLoader::starwin = gf::ObjRef(&obj);
   if (stareff) gf::instantiate(stareff);
   // The clock may have run out while a placement was retried.
-  if (!Menu::levelOver()) Editor::down = false;
+  if (!BoardHooks::isLevelOver()) Editor::down = false;
 }
 
 int Process::MaxCell(int x) {

@@ -255,8 +255,8 @@ int runMain(int argc, char** argv, const GameHooks& hooks) {
     } else if (a == "--stats") {
       opts.stats = true;
     } else if (a == "--level") {
-      if (!parseLong(value("a level number"), n) || n < 1 || n > 297) {
-        std::fprintf(stderr, "gemfall: --level needs a level from 1 to 297\n");
+      if (!parseLong(value("a level number"), n) || n < 1 || n > hooks.levels) {
+        std::fprintf(stderr, "gemfall: --level needs a level from 1 to %d\n", hooks.levels);
         return 2;
       }
       opts.start = "{\"play\": {\"mode\": 1, \"level\": " + std::to_string(n) + "}}";

@@ -14,6 +14,7 @@ struct GameHooks {
   std::string title = "Gemfall";
   std::string version = "0.1.0";
   std::string firstScene = "Loading";
+  int levels = 0;  // the levels `--level N` may start, 1..levels
   // Registers every scene (and script extensions) with the engine.
   std::function<void(Engine&)> registerScenes;
   // Registers the game's script starts, steps and dumps (before a script is

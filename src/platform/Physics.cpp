@@ -1,6 +1,7 @@
 // Hit areas and the point query: the nearest (lowest depth) hit area wins.
 #include "platform/Physics.hpp"
 
+#include "platform/Camera.hpp"
 #include "platform/Engine.hpp"
 
 namespace gf {
@@ -37,6 +38,11 @@ Collider2D* overlapPoint(Vec2 world) {
     }
   });
   return best;
+}
+
+GameObject* objectAtScreen(Vec2 screen) {
+  Collider2D* hit = overlapPoint(Camera::main().screenToWorld(screen));
+  return hit != nullptr ? &hit->gameObject() : nullptr;
 }
 
 }  // namespace Physics

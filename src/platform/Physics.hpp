@@ -32,6 +32,9 @@ namespace Physics {
 // The enabled hit area of an active object that holds the world point and lies
 // nearest the viewer (lowest world z; the later created wins a tie), or null.
 Collider2D* overlapPoint(Vec2 world);
+// The object of that hit area under a screen point, seen through the main
+// camera: what a tap or a click at that point touches. Null where nothing is.
+GameObject* objectAtScreen(Vec2 screen);
 }  // namespace Physics
 
 }  // namespace gf

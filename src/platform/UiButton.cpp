@@ -1,15 +1,13 @@
 // A button fires on a release over the hit area its press began on.
 #include "platform/UiButton.hpp"
 
-#include "platform/Camera.hpp"
 #include "platform/Input.hpp"
 #include "platform/Physics.hpp"
 
 namespace gf {
 
 bool UiButton::underPointer() const {
-  Collider2D* hit = Physics::overlapPoint(Camera::main().screenToWorld(Input::pointerPosition()));
-  return hit != nullptr && &hit->gameObject() == &gameObject();
+  return Physics::objectAtScreen(Input::pointerPosition()) == &gameObject();
 }
 
 void UiButton::showPressed(bool on) {

@@ -30,7 +30,7 @@ void GameKeeper::start() {
 }
 
 gf::Task GameKeeper::introEnds() {
-  co_await gf::waitSeconds(kIntro);
+  co_await gf::waitSeconds(Menu::kClockDelay);  // the intro ends as the clock starts
   introOver_ = true;
 }
 

@@ -36,7 +36,6 @@ class GameKeeper : public gf::Behaviour {
   // no modal panel, the scene not being left.
   bool inPlay() const;
 
-  static constexpr double kIntro = 5.0;       // seconds from the scene start to the clock
   static constexpr double kSaveEvery = 10.0;  // seconds of play between saves
 
  private:

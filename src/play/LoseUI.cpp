@@ -2,8 +2,8 @@
 
 #include "board/Editor.hpp"
 #include "board/GlobalConsts.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Translate.hpp"
@@ -39,17 +39,14 @@ void LoseUI::update() {
   if (gf::GameObject* hit = TouchChecker(gf::Input::pointerPosition())) ButtonAction(hit->name());
 }
 
-gf::GameObject* LoseUI::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* LoseUI::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
 
 void LoseUI::ButtonAction(const std::string& name) {
   const bool levelMode = MapLoader::Mode == 1 && MapLoader::MapPlayer;
   if (name == "menu") {
     startTask(waittodo(0, 1, 0));
     if (levelMode) {
-      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      WorldData::world = Levels::worldOf(MapLoader::MapPlayer->Level);
       gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
     } else {
       gf::loadScene(GlobalConsts::SCENE_HOME);

@@ -30,8 +30,7 @@ const bool kept = gf::GameState::enroll(gf::Keep::Run, Menu::scorebar) &&
 }  // namespace
 
 namespace {
-constexpr double kClockDelay = 5.0;  // scene start to the clock
-constexpr float kTimeStep = 0.4f;    // one step of a clock bonus
+constexpr float kTimeStep = 0.4f;  // one step of a clock bonus
 constexpr double kTimeStepWait = 0.01;
 constexpr double kScoreStepWait = 0.02;  // one classic progress point
 constexpr double kStageUpWait = 1.5;     // board cleared to the next stage

@@ -27,6 +27,7 @@ class Menu : public gf::Behaviour {
   // behind its result screen.
   static bool levelOver() { return IsWin || IsLose; }
 
+  static constexpr double kClockDelay = 5.0;  // seconds from the scene start to the clock
   static constexpr float kBarFull = 28.2f;
   static constexpr std::int64_t kClassicGoal = 5000;
 

@@ -2,8 +2,8 @@
 
 #include "board/Editor.hpp"
 #include "board/GlobalConsts.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "play/GamePause.hpp"
 #include "play/Menu.hpp"
@@ -47,10 +47,7 @@ void PauseUI::update() {
   backKey();
 }
 
-gf::GameObject* PauseUI::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* PauseUI::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
 
 void PauseUI::ButtonAction(const std::string& name) {
   Sound::click();
@@ -60,7 +57,7 @@ void PauseUI::ButtonAction(const std::string& name) {
     Sound::click();
     startTask(waittodo(0, 1, 0));
     if (MapLoader::Mode == 1 && MapLoader::MapPlayer) {
-      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      WorldData::world = Levels::worldOf(MapLoader::MapPlayer->Level);
       gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
     } else {
       gf::loadScene(GlobalConsts::SCENE_HOME);

@@ -18,7 +18,9 @@
 #include "board/GlobalConsts.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
+#include "board/Player.hpp"
 #include "board/Process.hpp"
 #include "platform/AtomicFile.hpp"
 #include "platform/Engine.hpp"
@@ -28,8 +30,8 @@
 #include "platform/Prefs.hpp"
 #include "play/EffectTimer.hpp"
 #include "play/Menu.hpp"
+#include "progress/DataLoader.hpp"
 #include "progress/Menumove.hpp"
-#include "progress/Player.hpp"
 #include "standins/ServiceUi.hpp"
 
 std::optional<SavedGame> SavedGame::continuing;
@@ -212,7 +214,7 @@ bool unresolvedRun(const SavedGame& g, std::string& why) {
 // Every value within what play can reach; false and the first one that is not.
 bool withinReach(const SavedGame& g, std::string& why) {
   const bool level = g.mode == 1;
-  if (g.level < 1 || g.level > (level ? 297 : kMostStage)) {
+  if (g.level < 1 || g.level > (level ? Levels::kCount : kMostStage)) {
     why = (level ? "level " : "classic stage ") + std::to_string(g.level);
     return false;
   }

@@ -191,11 +191,7 @@ void Touch::backKeyStep() {
   if (gf::Input::backPressed()) GamePause::open(GamePause::Reason::BackKey, PauseUI.get());
 }
 
-gf::GameObject* Touch::CheckTouch(gf::Vec2 screen) {
-  const gf::Vec2 world = gf::Camera::main().screenToWorld(screen);
-  gf::Collider2D* hit = gf::Physics::overlapPoint(world);
-  return hit != nullptr ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* Touch::CheckTouch(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
 
 void Touch::addSelectEffect(gf::GameObject* obj) {
   const Jewel* j = jewelOf(obj);

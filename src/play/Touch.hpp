@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "board/Supporter.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
-#include "play/Supporter.hpp"
 
 class Touch : public gf::Behaviour {
  public:

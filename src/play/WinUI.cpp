@@ -5,8 +5,8 @@
 
 #include "board/Editor.hpp"
 #include "board/GlobalConsts.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Translate.hpp"
 #include "progress/ButtonPress.hpp"
@@ -60,16 +60,13 @@ void WinUI::update() {
   }
 }
 
-gf::GameObject* WinUI::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* WinUI::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }
 
 void WinUI::ButtonAction(const std::string& name) {
   if (name == "menu") {
     startTask(waittodo(0, 1, 0));
     if (MapLoader::Mode == 1 && MapLoader::MapPlayer) {
-      WorldData::world = (MapLoader::MapPlayer->Level - 1) / 99;
+      WorldData::world = Levels::worldOf(MapLoader::MapPlayer->Level);
       gf::loadScene(GlobalConsts::SCENE_MAP_SELECT);
     } else {
       gf::loadScene(GlobalConsts::SCENE_HOME);
@@ -124,7 +121,7 @@ void WinUI::spawnStar(gf::Vec3 p) {
 
 PlayerRef WinUI::RecordWin(const PlayerRef& p, std::int64_t s) {
   const std::int32_t L = p ? p->Level : 0;
-  if (L < 1 || L > PrefsSerializer::kRecords) return nullptr;
+  if (L < 1 || L > Levels::kCount) return nullptr;
   // Best score and stars only ever grow.
   if (p->HightScore < s) p->HightScore = s;
   const int stars = StarCount(s);
@@ -133,7 +130,7 @@ PlayerRef WinUI::RecordWin(const PlayerRef& p, std::int64_t s) {
   DataLoader::DataPlayer[L - 1] = p;
   PrefsSerializer ps;
   ps.Maps = ps.LoadPref();
-  if (L == PrefsSerializer::kRecords) {
+  if (L == Levels::kCount) {
     // The last level has no level after it to open.
     ps.Update(L, p);
     return nullptr;

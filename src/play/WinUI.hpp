@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
-#include "progress/Player.hpp"
 
 class WinUI : public gf::Behaviour {
  public:

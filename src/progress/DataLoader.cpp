@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "board/Levels.hpp"
 #include "platform/GameState.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
@@ -37,7 +38,7 @@ void loadStored() {
   PrefsSerializer ps;
   std::vector<PlayerRef> all = ps.LoadPref();
   DataLoader::DataPlayer.clear();
-  const std::size_t n = std::min<std::size_t>(all.size(), PrefsSerializer::kRecords);
+  const std::size_t n = std::min<std::size_t>(all.size(), Levels::kCount);
   DataLoader::DataPlayer.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
@@ -64,7 +65,7 @@ void DataLoader::SaveDataToList() {
 }
 
 void DataLoader::EnsureLoaded() {
-  if (DataPlayer.size() >= static_cast<std::size_t>(PrefsSerializer::kRecords)) return;
+  if (DataPlayer.size() >= static_cast<std::size_t>(Levels::kCount)) return;
   if (IsFirstTime()) copyDefaultDocument();
   loadStored();
 }
@@ -72,14 +73,14 @@ void DataLoader::EnsureLoaded() {
 void DataLoader::setWorldUnlock() {
   for (int w = 0; w < 3 && w < static_cast<int>(worlds.size()); ++w) {
     gf::GameObject* button = worlds[w].get();
-    const std::size_t first = static_cast<std::size_t>(w) * PrefsSerializer::kLevelsPerWorld;
+    const std::size_t first = static_cast<std::size_t>(w) * Levels::kPerWorld;
     if (button == nullptr || first >= DataPlayer.size()) continue;
     gf::GameObject* lock = button->child(0);
     gf::GameObject* count = button->child(1);
     if (DataPlayer[first] && DataPlayer[first]->UnLocked) {
       if (lock) lock->setActive(false);
       if (auto* label = count ? count->getComponent<gf::TextLabel>() : nullptr)
-        label->text = std::to_string(UnlockCount(DataPlayer, w)) + "/99";
+        label->text = std::to_string(UnlockCount(DataPlayer, w)) + "/" + std::to_string(Levels::kPerWorld);
     } else {
       if (auto* hit = button->getComponent<gf::Collider2D>()) hit->enabled = false;
       if (count) count->setActive(false);
@@ -89,9 +90,9 @@ void DataLoader::setWorldUnlock() {
 
 std::int32_t DataLoader::UnlockCount(const std::vector<PlayerRef>& l, std::int32_t worldindex) {
   std::int32_t n = 0;
-  const std::int64_t first = static_cast<std::int64_t>(worldindex) * PrefsSerializer::kLevelsPerWorld;
+  const std::int64_t first = static_cast<std::int64_t>(worldindex) * Levels::kPerWorld;
   for (std::int64_t i = std::max<std::int64_t>(first, 0);
-       i < first + PrefsSerializer::kLevelsPerWorld && i < static_cast<std::int64_t>(l.size()); ++i)
+       i < first + Levels::kPerWorld && i < static_cast<std::int64_t>(l.size()); ++i)
     if (l[i] && l[i]->UnLocked) ++n;
   return n;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
-#include "progress/Player.hpp"
 
 class DataLoader : public gf::Behaviour {
  public:
@@ -36,3 +36,7 @@ class DataLoader : public gf::Behaviour {
   // records yet (a screen entered without passing the world selection).
   static void EnsureLoaded();
 };
+
+// The 297 level records as the level map would hand them over: the loaded
+// progress list when there is one, else the stored (or default) document.
+std::vector<PlayerRef> loadProgressRecords();

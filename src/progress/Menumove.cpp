@@ -5,11 +5,10 @@
 #include "board/GlobalConsts.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Backend.hpp"
-#include "platform/Camera.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
-#include "play/SavedGame.hpp"
 #include "progress/ButtonPress.hpp"
+#include "progress/LeftGame.hpp"
 #include "progress/Music.hpp"
 #include "progress/Sound.hpp"
 #include "services/ServiceHooks.hpp"
@@ -157,7 +156,7 @@ void Menumove::OnStartSound() {
 
 void Menumove::classicmode() {
   // A classic game left unfinished is continued ("Continue" on the button).
-  if (const auto saved = SavedGame::load(0)) return saved->continueGame();
+  if (const auto saved = LeftGame::loadOf(0)) return saved->resume();
   MapLoader::MapPlayer = ClassicRecord(1);
   MapLoader::Mode = 0;
   MapLoader::score = 0;
@@ -172,7 +171,4 @@ gf::Task Menumove::waittodo(int render, int sprite, int sprite1) {
 
 void Menumove::UpdateAdvertement() { ServiceHooks::homeRequestBanner(); }
 
-gf::GameObject* Menumove::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
+gf::GameObject* Menumove::TouchChecker(gf::Vec2 screen) { return gf::Physics::objectAtScreen(screen); }

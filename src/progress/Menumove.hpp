@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
-#include "progress/Player.hpp"
 
 class Menumove : public gf::Behaviour {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/Player.hpp"
+#include "board/Player.hpp"
 
 class PlayerUtils {
  public:

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "board/Levels.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Resources.hpp"
@@ -48,7 +49,7 @@ std::vector<PlayerRef> scanMaps(const std::string& text) {
   return out;
 }
 
-bool usable(const PlayerRef& p) { return p && p->Level >= 1 && p->Level <= PrefsSerializer::kRecords; }
+bool usable(const PlayerRef& p) { return p && p->Level >= 1 && p->Level <= Levels::kCount; }
 
 bool named(const PlayerRef& p) { return p->Name.has_value() && !p->Name->empty(); }
 
@@ -102,20 +103,20 @@ PrefsSerializer::ReadResult PrefsSerializer::Deserialize(const std::string& text
 PlayerRef PrefsSerializer::BuiltInRecord(std::int32_t level) {
   auto p = std::make_shared<Player>();
   p->Level = level;
-  const int world = (level - 1) / kLevelsPerWorld + 1;
-  const int within = (level - 1) % kLevelsPerWorld + 1;
+  const int world = Levels::worldOf(level) + 1;
+  const int within = Levels::inWorld(level);
   p->Name = std::to_string(world) + (within < 10 ? "0" : "") + std::to_string(within);
   p->UnLocked = level == 1;
   return p;
 }
 
 std::vector<PlayerRef> PrefsSerializer::DefaultRecords() {
-  std::vector<PlayerRef> slots(kRecords);
+  std::vector<PlayerRef> slots(Levels::kCount);
   if (const auto text = gf::Resources::loadText("WorldData")) {
     for (auto& p : Deserialize(*text).maps)
       if (usable(p) && named(p) && !slots[p->Level - 1]) slots[p->Level - 1] = p;
   }
-  for (int i = 0; i < kRecords; ++i)
+  for (int i = 0; i < Levels::kCount; ++i)
     if (!slots[i]) slots[i] = BuiltInRecord(i + 1);
   return slots;
 }
@@ -130,11 +131,11 @@ PrefsSerializer::Mend PrefsSerializer::Repair(const std::string& text) {
   }
   ReadResult r = Deserialize(text);
   // Sound: exactly the game's records, in order, each with its map name.
-  bool sound = r.wellFormed && r.maps.size() == static_cast<std::size_t>(kRecords);
-  for (int i = 0; sound && i < kRecords; ++i) sound = r.maps[i]->Level == i + 1 && named(r.maps[i]);
+  bool sound = r.wellFormed && r.maps.size() == static_cast<std::size_t>(Levels::kCount);
+  for (int i = 0; sound && i < Levels::kCount; ++i) sound = r.maps[i]->Level == i + 1 && named(r.maps[i]);
   if (sound) {
     m.maps = std::move(r.maps);
-    m.kept = kRecords;
+    m.kept = Levels::kCount;
     return m;
   }
   // Place what can be read by its level (a level found twice keeps the best
@@ -142,7 +143,7 @@ PrefsSerializer::Mend PrefsSerializer::Repair(const std::string& text) {
   // are dropped here, but their text is kept aside by the caller.
   m.needed = true;
   std::vector<PlayerRef> defaults = DefaultRecords();
-  m.maps.assign(kRecords, nullptr);
+  m.maps.assign(Levels::kCount, nullptr);
   for (auto& p : r.maps) {
     if (!usable(p)) continue;
     PlayerRef& slot = m.maps[p->Level - 1];
@@ -156,9 +157,9 @@ PrefsSerializer::Mend PrefsSerializer::Repair(const std::string& text) {
     slot->Stars = std::max(slot->Stars, p->Stars);
     slot->HightScore = std::max(slot->HightScore, p->HightScore);
   }
-  for (int i = 0; i < kRecords; ++i)
+  for (int i = 0; i < Levels::kCount; ++i)
     if (!m.maps[i]) m.maps[i] = defaults[i];
-  m.why = !r.wellFormed ? "unreadable" : m.kept < kRecords ? "short of records" : "out of order";
+  m.why = !r.wellFormed ? "unreadable" : m.kept < Levels::kCount ? "short of records" : "out of order";
   return m;
 }
 
@@ -174,8 +175,8 @@ std::vector<PlayerRef> PrefsSerializer::LoadPref() {
     gf::Prefs::setString(aside, text);
     line += " (its text is kept under \"" + aside + "\")";
   }
-  line += "; " + std::to_string(m.kept) + " of " + std::to_string(kRecords) + " records kept, " +
-          std::to_string(kRecords - m.kept) + " taken from the default document";
+  line += "; " + std::to_string(m.kept) + " of " + std::to_string(Levels::kCount) + " records kept, " +
+          std::to_string(Levels::kCount - m.kept) + " taken from the default document";
   gf::Prefs::setString(key, Serialize(m.maps, key));
   gf::Log::line(line);
   return std::move(m.maps);

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "progress/Player.hpp"
+#include "board/Levels.hpp"
+#include "board/Player.hpp"
 
 class PrefsSerializer {
  public:
@@ -24,14 +25,11 @@ class PrefsSerializer {
   // missing, not well-formed or short of records is mended: its text is kept
   // aside under `key` + ".bad", every readable record is kept, the rest comes
   // from the default document, the mended document is stored, and one line
-  // says so. The result then always holds kRecords records. Does not change
+  // says so. The result then always holds Levels::kCount records. Does not change
   // `Maps`.
   std::vector<PlayerRef> LoadPref();
   // Replaces the record of level `lv` (index lv - 1) by `map`, then SavePref.
   void Update(std::int32_t lv, PlayerRef map);
-
-  static constexpr std::int32_t kRecords = 297;
-  static constexpr std::int32_t kLevelsPerWorld = 99;
 
   // ---- the document text, shared with the file store
   // The document of `maps` with `key` as its key element, byte for byte the
@@ -54,7 +52,7 @@ class PrefsSerializer {
 
   // What the mend of a stored document found (for the log line and tests).
   struct Mend {
-    std::vector<PlayerRef> maps;  // kRecords records, index = Level - 1
+    std::vector<PlayerRef> maps;  // Levels::kCount records, index = Level - 1
     bool needed = false;          // the stored text was not a sound document
     int kept = 0;                 // records taken from the stored text
     std::string why;              // "missing", "unreadable", "short", ...

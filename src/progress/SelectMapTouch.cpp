@@ -1,18 +1,15 @@
 #include "progress/SelectMapTouch.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "board/GlobalConsts.hpp"
 #include "board/MapLoader.hpp"
 #include "platform/Animation.hpp"
-#include "platform/Camera.hpp"
 #include "platform/GameState.hpp"
-#include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
-#include "play/SavedGame.hpp"
 #include "progress/GroupMove.hpp"
+#include "progress/LeftGame.hpp"
 #include "progress/WorldData.hpp"
 #include "progress/level.hpp"
 #include "standins/ServiceUi.hpp"
@@ -24,15 +21,6 @@ const bool kept = gf::GameState::enroll(gf::Keep::Run, SelectMapTouch::GroupInde
 }  // namespace
 
 namespace {
-void storePage(const std::string& key, int index) {
-  if (!gf::Prefs::hasKey(key) || gf::Prefs::getInt(key) != index) gf::Prefs::setInt(key, index);
-}
-
-void setSprite(gf::GameObject* obj, const gf::SpriteRef& sprite) {
-  if (obj == nullptr) return;
-  if (auto* sr = obj->getComponent<gf::SpriteRenderer>()) sr->sprite = sprite;
-}
-
 void playPress(const gf::ObjRef& obj) {
   if (obj)
     if (auto* anim = obj->getComponent<gf::Animator>()) anim->enabled = true;
@@ -48,65 +36,15 @@ void SelectMapTouch::start() {
   ButtonBotSetting(GroupIndex);
 }
 
-void SelectMapTouch::update() { TouchProcess(); }
-
-void SelectMapTouch::TouchProcess() {
-  const gf::Vec2 p = gf::Input::pointerPosition();
-  // Over an ad or dialog the pointer is the panel's: a drag in progress ends,
-  // and no swipe turns the page (or stores its key) behind the panel.
-  if (modal_.taken()) {
-    isHold = false;
-    isMove = false;
-  } else if (gf::Input::pointerDown()) {
-    isHold = true;
-    isMove = false;
-    previuosPosition = {p.x, p.y, 0};
-    turns_.pressed();
-    ++press_;
-    startTask(refreshPreMousePosition());
-  } else if (gf::Input::pointerCancelled()) {
-    isHold = false;  // taken away (focus lost): neither a tap nor a drag goes on
-  } else if (gf::Input::pointerUp()) {
-    isHold = false;
-    if (!isMove)
-      if (gf::GameObject* hit = TouchChecker(p)) ClickProcess(hit);
-  }
-  if (isHold) {
-    const float dx = p.x - previuosPosition.x;
-    if (std::fabs(dx) > kDragPixels) {
-      isMove = true;
-      const double now = gf::Time::time();
-      if (turns_.dragMayTurn(moverIdle(), now) && TurnPage(dx < 0 ? 1 : -1)) {
-        turns_.dragTurned(now);
-        previuosPosition = {p.x, p.y, 0};  // a further turn is measured from here
-      }
-    }
-  }
-  if (const int step = turns_.next(moverIdle())) {
-    if (TurnPage(step))
-      turns_.took(step);
-    else
-      turns_.dropKeys();
-  }
-  if (gf::Input::backPressed()) gf::loadScene(GlobalConsts::SCENE_WORD_SELECT);
-}
-
 // A drag to the left shows the next page, to the right the one before (keys: right, left).
 bool SelectMapTouch::TurnPage(int step) {
-  auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
-  if (step > 0 && GroupIndex <= kLastPage - 1) {
-    if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex + 1);
-    ButtonBotSetting(GroupIndex + 1);
-    storePage(PageKey(world), GroupIndex + 1);
-    return true;
-  }
-  if (step < 0 && GroupIndex >= 1) {
-    if (mover) mover->X = -kPageWidth * static_cast<float>(GroupIndex - 1);
-    ButtonBotSetting(GroupIndex - 1);
-    storePage(PageKey(world), GroupIndex - 1);
-    return true;
-  }
-  return false;
+  const int to = pageAfter(GroupIndex, step, kLastPage);
+  if (to < 0) return false;
+  if (auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr)
+    mover->X = -kPageWidth * static_cast<float>(to);
+  ButtonBotSetting(to);
+  storePage(PageKey(world), to);
+  return true;
 }
 
 namespace {
@@ -131,17 +69,7 @@ void SelectMapTouch::ClickProcess(gf::GameObject* obj) {
     startTask(waitback(obj->ref()));
 }
 
-gf::GameObject* SelectMapTouch::TouchChecker(gf::Vec2 screen) {
-  gf::Collider2D* hit = gf::Physics::overlapPoint(gf::Camera::main().screenToWorld(screen));
-  return hit ? &hit->gameObject() : nullptr;
-}
-
-void SelectMapTouch::ButtonBotSetting(int index) {
-  for (auto& dot : botButton)
-    if (!botButtonSprite.empty()) setSprite(dot.get(), botButtonSprite[0]);
-  if (index >= 0 && index < static_cast<int>(botButton.size()) && botButtonSprite.size() > 1)
-    setSprite(botButton[index].get(), botButtonSprite[1]);
-}
+void SelectMapTouch::ButtonBotSetting(int index) { showDot(index); }
 
 void SelectMapTouch::worldsetposistion(int index) {
   if (worldparent)
@@ -160,9 +88,9 @@ gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
   auto* button = obj ? obj->getComponent<level>() : nullptr;
   if (button == nullptr || !button->map) co_return;  // the button went away meanwhile
   // The level left unfinished is continued ("Continue" on its button).
-  const auto saved = SavedGame::load(1);
+  const auto saved = LeftGame::loadOf(1);
   if (saved && saved->level == button->map->Level) {
-    saved->continueGame();
+    saved->resume();
     co_return;
   }
   PlayerRef map = button->map;
@@ -177,7 +105,7 @@ gf::Task SelectMapTouch::waitToloadlevel(gf::ObjRef obj) {
   ask.title = "Level " + left + " is not finished";
   ask.message = "Starting level " + lv + " gives up the game you left in level " + left + ".";
   ask.buttons.push_back({"Start level " + lv, gf::ServiceUi::Style::Destructive, [map] {
-                           SavedGame::remove(1);
+                           LeftGame::removeOf(1);
                            startLevel(map);
                          }});
   ask.buttons.push_back({"Cancel", gf::ServiceUi::Style::Neutral, {}});
@@ -191,22 +119,6 @@ void SelectMapTouch::startLevel(const PlayerRef& map) {
   gf::loadScene(GlobalConsts::SCENE_PLAY);
 }
 
-void SelectMapTouch::AskTurn(int step) { turns_.ask(step); }
+bool SelectMapTouch::moverIdle() const { return idle<GroupMove>(); }
 
-bool SelectMapTouch::moverIdle() const {
-  const auto* mover = worldparent ? worldparent->getComponent<GroupMove>() : nullptr;
-  return mover == nullptr || mover->X == GroupMove::kIdle ||
-         static_cast<float>(mover->X) == mover->transform().localPosition.x;
-}
-
-// One per press: every 0.4 s of the hold the drag is measured afresh, so a
-// slow drift never turns the page; it ends with its press.
-gf::Task SelectMapTouch::refreshPreMousePosition() {
-  const std::uint32_t press = press_;
-  for (;;) {
-    co_await gf::waitSeconds(0.4);
-    if (press != press_ || !isHold) co_return;
-    const gf::Vec2 p = gf::Input::pointerPosition();
-    previuosPosition = {p.x, p.y, 0};
-  }
-}
+const char* SelectMapTouch::backScene() const { return GlobalConsts::SCENE_WORD_SELECT; }

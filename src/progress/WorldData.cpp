@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/Levels.hpp"
 #include "platform/GameState.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/PrefsSerializer.hpp"
@@ -30,8 +31,8 @@ void WorldData::start() {
 void WorldData::WorldMapdataloader() {
   DataLoader::EnsureLoaded();
   const int w = std::clamp(world, 0, 2);
-  const int first = w * PrefsSerializer::kLevelsPerWorld;
-  for (int k = 0; k < PrefsSerializer::kLevelsPerWorld; ++k)
+  const int first = w * Levels::kPerWorld;
+  for (int k = 0; k < Levels::kPerWorld; ++k)
     if (first + k < static_cast<int>(DataLoader::DataPlayer.size()))
       Maps.push_back(DataLoader::DataPlayer[first + k]);
 }

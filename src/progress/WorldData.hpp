@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
-#include "progress/Player.hpp"
 
 class WorldData : public gf::Behaviour {
  public:

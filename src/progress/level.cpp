@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "board/Levels.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Text.hpp"
-
-std::int32_t level::WorldNumber(std::int32_t Level) {
-  if (Level < 100) return Level;
-  if (Level <= 198) return Level - 99;
-  return Level - 198;
-}
 
 void level::start() {
   gf::GameObject* labelObj = gameObject().child(1);
@@ -20,7 +15,7 @@ void level::start() {
       const int n = std::clamp<int>(map->Stars, 0, static_cast<int>(starSprite.size()) - 1);
       if (auto* sr = star->getComponent<gf::SpriteRenderer>()) sr->sprite = starSprite[n];
     }
-    lvshow = WorldNumber(map->Level);
+    lvshow = Levels::inWorld(map->Level);
     if (label) label->text = std::to_string(lvshow);
     return;
   }

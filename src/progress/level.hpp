@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
-#include "progress/Player.hpp"
 
 class level : public gf::Behaviour {
  public:
@@ -18,7 +18,4 @@ class level : public gf::Behaviour {
   std::int32_t lvshow = 0;                     // number shown
 
   void start() override;
-
-  // Global level number -> number within its world (1..99).
-  static std::int32_t WorldNumber(std::int32_t Level);
 };

@@ -9,12 +9,13 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Physics.hpp"
 #include "platform/Script.hpp"
 #include "play/Touch.hpp"
+#include "progress/DataLoader.hpp"
 #include "progress/Menumove.hpp"
-#include "progress/Player.hpp"
 #include "scenes/GameDumps.hpp"
 
 namespace {

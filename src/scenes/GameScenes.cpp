@@ -7,6 +7,7 @@
 #include "scenes/GameDumps.hpp"
 #include "scenes/GameScripts.hpp"
 #include "scenes/HomeScene.hpp"
+#include "scenes/LayerHooks.hpp"
 #include "scenes/LoadingScene.hpp"
 #include "scenes/MapSelectScene.hpp"
 #include "scenes/PlayScene.hpp"
@@ -14,6 +15,7 @@
 #include "scenes/WorldSelectScene.hpp"
 
 void registerGameScenes(gf::Engine& engine) {
+  installLayerHooks();  // the board and the menus reach the layers above them
   // The service host comes first in every scene (an open dialog must take the
   // back key before the scene's own behaviours do); each scene then gets the
   // service objects it carries.

@@ -5,7 +5,6 @@
 
 #include "platform/Engine.hpp"
 #include "platform/Script.hpp"
-#include "scenes/GameDumps.hpp"
 #include "services/DS_AdMobAdvertisement.hpp"
 #include "services/DS_CrossPlatformAdvertisement.hpp"
 #include "services/DS_CrossPlatformCameraAndGallery.hpp"
@@ -189,7 +188,6 @@ void serviceStep(gf::script::Runner& r, const Json& v) {
 }  // namespace
 
 void registerServiceScript() {
-  registerGameDumps();  // the dumps a script prints
   gf::script::registerStep("services_fail", checkFail, failStep);
   gf::script::registerStep("panel", checkPanel, panelStep);
   gf::script::registerStep("service", checkService, serviceStep);

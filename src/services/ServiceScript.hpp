@@ -4,7 +4,8 @@
 //   {"panel": "LABEL"}    presses that button of the topmost service panel that has it
 //   {"service": "CLASS.OPERATION"} or {"service": ["CLASS.OPERATION", ARG...]}
 //                         calls an operation of a live glue object
-//   {"dump": "services"}  open panels, sign-in and login state, time scale
+// The "services" dump (open panels, sign-in and login state, time scale) comes
+// with the game's dumps, which the scenes register (scenes/GameDumps.hpp).
 #pragma once
 
 void registerServiceScript();

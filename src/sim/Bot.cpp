@@ -11,7 +11,7 @@
 #include "board/JewelController.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
-#include "play/Supporter.hpp"
+#include "board/Supporter.hpp"
 #include "play/Touch.hpp"
 
 namespace {

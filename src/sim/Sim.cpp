@@ -17,7 +17,9 @@
 #include "board/Editor.hpp"
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
+#include "board/Levels.hpp"
 #include "board/MapLoader.hpp"
+#include "board/Player.hpp"
 #include "board/Process.hpp"
 #include "platform/Backend.hpp"
 #include "platform/Camera.hpp"
@@ -30,8 +32,8 @@
 #include "play/SavedGame.hpp"
 #include "play/Touch.hpp"
 #include "play/WinUI.hpp"
+#include "progress/DataLoader.hpp"
 #include "progress/Menumove.hpp"
-#include "progress/Player.hpp"
 #include "scenes/GameScenes.hpp"
 #include "sim/Bot.hpp"
 
@@ -236,7 +238,7 @@ bool parseRange(const char* s, long& a, long& b) {
 void printHelp() {
   std::printf(
       "usage: gemfall sim [options]\n"
-      "  --level N          one level (1-297)\n"
+      "  --level N          one level (1-%d)\n"
       "  --levels A-B       a range of levels\n"
       "  --all              every level\n"
       "  --classic          classic mode (with or besides levels)\n"
@@ -247,7 +249,8 @@ void printHelp() {
       "  --jobs N           games spread over N processes (default 1)\n"
       "  --json             one JSON object per game and per level summary\n"
       "  --continue DIR     play on to its end the game saved in data directory DIR (its level\n"
-      "                     game, or with --classic its classic game); the save is left as it is\n");
+      "                     game, or with --classic its classic game); the save is left as it is\n",
+      Levels::kCount);
 }
 
 template <class T>
@@ -404,13 +407,13 @@ int simMain(int argc, char** argv) {
       printHelp();
       return 0;
     } else if (a == "--level" || a == "--levels") {
-      if (!parseRange(next(), x, y) || x < 1 || y > 297) {
-        std::fprintf(stderr, "gemfall sim: %s needs levels from 1 to 297\n", a.c_str());
+      if (!parseRange(next(), x, y) || x < 1 || y > Levels::kCount) {
+        std::fprintf(stderr, "gemfall sim: %s needs levels from 1 to %d\n", a.c_str(), Levels::kCount);
         return 2;
       }
       for (long l = x; l <= y; ++l) levels.push_back(static_cast<int>(l));
     } else if (a == "--all") {
-      for (int l = 1; l <= 297; ++l) levels.push_back(l);
+      for (int l = 1; l <= Levels::kCount; ++l) levels.push_back(l);
     } else if (a == "--classic") {
       classic = true;
     } else if (a == "--seeds") {

@@ -33,6 +33,7 @@
 #include "play/Menu.hpp"
 #include "play/Touch.hpp"
 #include "progress/Sound.hpp"
+#include "scenes/LayerHooks.hpp"
 
 namespace boardtest {
 
@@ -98,6 +99,7 @@ class BoardFixture {
   std::vector<gf::SpriteRef> jewelSprites;   // by type 0..6
 
   explicit BoardFixture(const BoardLayout& setup = {}, std::uint64_t seed = 1) : engine(nullptr, seed) {
+    installLayerHooks();  // as the scenes install them: sound, clock, score
     resetBoardStatics(setup.mode);
     art_ = setup.art;
     makeTemplates();

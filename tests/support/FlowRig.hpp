@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BoardFixture.hpp"
+#include "board/Supporter.hpp"
 #include "platform/Camera.hpp"
 #include "platform/Input.hpp"
-#include "play/Supporter.hpp"
 #include "play/Touch.hpp"
 
 namespace flowtest {

@@ -19,9 +19,9 @@
 #include "board/Jewel.hpp"
 #include "board/JewelSpawn.hpp"
 #include "board/MapLoader.hpp"
+#include "board/Player.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
-#include "progress/Player.hpp"
 #include "progress/Sound.hpp"
 #include "scenes/GameScenes.hpp"
 

@@ -1,4 +1,4 @@
-#include "play/Supporter.hpp"
+#include "board/Supporter.hpp"
 
 #include "board/CellScript.hpp"
 #include "board/Jewel.hpp"

@@ -1,13 +1,14 @@
 // The progress record of one level (or of one classic stage). Records are
 // shared objects: the progress list, the level buttons and the play scene hold
-// the same record, so a change through one is seen through all.
+// the same record, so a change through one is seen through all. The record sits
+// with the board, the lowest layer that holds one (`MapLoader::MapPlayer`);
+// the progress document reads and writes it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 class Player {
  public:
@@ -19,7 +20,3 @@ class Player {
 };
 
 using PlayerRef = std::shared_ptr<Player>;
-
-// The 297 level records as the level map would hand them over: the loaded
-// progress list when there is one, else the stored (or default) document.
-std::vector<PlayerRef> loadProgressRecords();
