@@ -2,6 +2,8 @@
 // the bundle, the system chromium driven through puppeteer-core, and helpers
 // that turn the game's logical positions into taps on the page.
 import { existsSync } from "node:fs";
+import { before, after } from "node:test";
+import { serve } from "../../tools/web/server.mjs";
 
 // The pinned puppeteer-core of package.json (npm ci); it never downloads a browser.
 const puppeteer = await import("puppeteer-core").then((m) => m.default, () => {
@@ -14,7 +16,23 @@ export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: 
 export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
 // The bundle's static server (also `tools/dev.sh web`'s).
-export { serve } from "../../tools/web/server.mjs";
+export { serve };
+
+// One server of the bundle and one browser for a test file: started before
+// its first test (unless the file is skipped), closed after its last.
+export function sharedBrowser(site, skip) {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    if (skip) return;
+    shared.server = await serve(site);
+    shared.browser = await launch();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
 
 export async function launch(extraArgs = []) {
   if (!existsSync(CHROMIUM)) throw new Error(`no chromium at ${CHROMIUM} (apt-get install chromium)`);

@@ -208,6 +208,20 @@ export async function waitSettled(page, timeout = 20000) {
   }
 }
 
+// Plays `count` swaps that score, each on a board at rest; returns the board
+// at rest after the last.
+export async function scoreSwaps(page, count) {
+  let board = await waitSettled(page);
+  for (let n = 0; n < count; ++n) {
+    const s = bestSwap(board);
+    const before = board.score;
+    await dragSwap(page, s.a, s.b);
+    await waitDump(page, "board", (d) => d.score > before, "the swap to score");
+    board = await waitSettled(page);
+  }
+  return board;
+}
+
 // Plays swaps until the level is won; returns the last board dump.
 export async function winLevel(page, { maxSwaps = 120, log = () => {} } = {}) {
   for (let n = 0; n < maxSwaps; ++n) {

@@ -3,15 +3,15 @@
 // plays it headless to the board the page shows.
 //
 //   node tests/web/run.mjs [build-web/site]   (run.mjs runs it)
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, waitDump, PHONE } from "./lib.mjs";
-import { openLevelMap, tapObject, waitSettled, bestSwap, dragSwap } from "./play.mjs";
+import { sharedBrowser, newPage, closePage, waitRunning, PHONE } from "./lib.mjs";
+import { openLevelMap, tapObject, scoreSwaps } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, "..", "..");
@@ -20,16 +20,7 @@ const gemfall = resolve(process.env.GEMFALL_BIN || join(repo, "build", "gemfall"
 const skip = !existsSync(join(site, "gemfall.wasm")) ? `no bundle in ${site}`
   : !existsSync(gemfall) ? `no desktop build at ${gemfall} (GEMFALL_BIN names another)` : false;
 
-let server, browser;
-before(async () => {
-  if (skip) return;
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser(site, skip);
 
 // The dumps a page takes use up its list of sounds played, and the random
 // digest hashes the generator's state as text, which the browser's C++ library
@@ -37,20 +28,13 @@ after(async () => {
 const comparable = ({ sounds, random, ...rest }) => rest;
 
 test("a game played in the browser replays headless to the same board", { skip }, async () => {
-  const page = await newPage(browser, PHONE);
+  const page = await newPage(shared.browser, PHONE);
   try {
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitRunning(page);
     await openLevelMap(page);
     await tapObject(page, "level1_1");
-    let board = await waitSettled(page);
-    for (let n = 0; n < 2; ++n) {
-      const s = bestSwap(board);
-      const before = board.score;
-      await dragSwap(page, s.a, s.b);
-      await waitDump(page, "board", (d) => d.score > before, "the swap to score");
-      board = await waitSettled(page);
-    }
+    await scoreSwaps(page, 2);
     // The recording and the board of the same tick: no frame runs between them.
     const live = await page.evaluate(() => ({ recording: window.gemfall.recording(), board: window.gemfall.dump("board") }));
     assert.ok(live.board.score > 0, "the swaps scored");

@@ -3,12 +3,12 @@
 // stars and the next level open on the level map.
 //
 //   node tests/web/results.test.mjs [build-web/site]   (run.mjs runs it too)
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE } from "./lib.mjs";
+import { sharedBrowser, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE } from "./lib.mjs";
 import { openLevelMap, tapUntil, winLevel } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -17,21 +17,12 @@ const skip = existsSync(join(site, "gemfall.wasm")) ? false : `no bundle in ${si
 const verbose = !!process.env.GEMFALL_WEB_VERBOSE;
 const log = (line) => verbose && console.log(`  ${line}`);
 
-let server, browser;
-before(async () => {
-  if (skip) return;
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser(site, skip);
 
 test("a win is kept when the tab is reloaded on the win screen", { skip }, async () => {
-  const page = await newPage(browser, PHONE);
+  const page = await newPage(shared.browser, PHONE);
   try {
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitRunning(page);
     await openLevelMap(page);
     await tapUntil(page, "level1_1", async () => (await dump(page, "scene")).scene === "PlayScene", "level 1");

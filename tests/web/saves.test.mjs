@@ -2,45 +2,29 @@
 // game as it stood when the page went away, not an older save.
 //
 //   node tests/web/run.mjs [build-web/site]   (run.mjs runs it)
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE } from "./lib.mjs";
-import { openLevelMap, tapObject, waitSettled, bestSwap, dragSwap } from "./play.mjs";
+import { sharedBrowser, newPage, closePage, waitRunning, waitDump, dump, PHONE } from "./lib.mjs";
+import { openLevelMap, tapObject, scoreSwaps } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEMFALL_WEB_SITE || process.argv[2] || join(here, "..", "..", "build-web", "site"));
 const skip = existsSync(join(site, "gemfall.wasm")) ? false : `no bundle in ${site}`;
 
-let server, browser;
-before(async () => {
-  if (skip) return;
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser(site, skip);
 
 test("a page reloaded mid-level continues the game as it stood, not an older save", { skip }, async () => {
-  const page = await newPage(browser, PHONE);
+  const page = await newPage(shared.browser, PHONE);
   try {
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     await waitRunning(page);
     await openLevelMap(page);
     await tapObject(page, "level1_1");
     // Two swaps, well inside the first ten seconds of play: no timed save yet.
-    let board = await waitSettled(page);
-    for (let n = 0; n < 2; ++n) {
-      const s = bestSwap(board);
-      await dragSwap(page, s.a, s.b);
-      const before = board.score;
-      await waitDump(page, "board", (d) => d.score > before, "the swap to score");
-      board = await waitSettled(page);
-    }
+    const board = await scoreSwaps(page, 2);
     assert.ok(board.score > 0);
 
     await page.reload();

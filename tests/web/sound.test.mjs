@@ -2,28 +2,19 @@
 // the game goes on silently and the console says so once.
 //
 //   node tests/web/sound.test.mjs [build-web/site]   (run.mjs runs it too)
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, waitScene, sleep, PHONE } from "./lib.mjs";
+import { sharedBrowser, newPage, closePage, waitRunning, waitScene, sleep, PHONE } from "./lib.mjs";
 import { tapObject } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEMFALL_WEB_SITE || process.argv[2] || join(here, "..", "..", "build-web", "site"));
 const skip = existsSync(join(site, "gemfall.wasm")) ? false : `no bundle in ${site}`;
 
-let server, browser;
-before(async () => {
-  if (skip) return;
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser(site, skip);
 
 // A context that never runs (no device to run on), whose resume fails or
 // never settles.
@@ -48,10 +39,10 @@ const broken = [
 test("without sound the game plays on, and says so once", { skip }, async (t) => {
   for (const [label, script] of broken) {
     await t.test(label, async () => {
-      const page = await newPage(browser, PHONE);
+      const page = await newPage(shared.browser, PHONE);
       try {
         await page.evaluateOnNewDocument(script);
-        await page.goto(server.url);
+        await page.goto(shared.server.url);
         await waitRunning(page);
         await waitScene(page, "HomeScene");
         await sleep(1000);
