@@ -20,8 +20,23 @@ export { serve };
 
 // One server of the bundle and one browser for a test file: started before
 // its first test (unless the file is skipped), closed after its last.
+// `open(viewport)` is a fresh page with the game running in it.
 export function sharedBrowser(site, skip) {
-  const shared = { server: null, browser: null };
+  const shared = {
+    server: null,
+    browser: null,
+    async open(viewport = PHONE) {
+      const page = await newPage(shared.browser, viewport);
+      try {
+        await page.goto(shared.server.url);
+        await waitRunning(page);
+        return page;
+      } catch (err) {
+        await closePage(page);
+        throw err;
+      }
+    },
+  };
   before(async () => {
     if (skip) return;
     shared.server = await serve(site);

@@ -10,7 +10,7 @@ import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { sharedBrowser, newPage, closePage, waitRunning, PHONE } from "./lib.mjs";
+import { sharedBrowser, closePage, PHONE } from "./lib.mjs";
 import { openLevelMap, tapObject, scoreSwaps } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -28,10 +28,8 @@ const shared = sharedBrowser(site, skip);
 const comparable = ({ sounds, random, ...rest }) => rest;
 
 test("a game played in the browser replays headless to the same board", { skip }, async () => {
-  const page = await newPage(shared.browser, PHONE);
+  const page = await shared.open(PHONE);
   try {
-    await page.goto(shared.server.url);
-    await waitRunning(page);
     await openLevelMap(page);
     await tapObject(page, "level1_1");
     await scoreSwaps(page, 2);

@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { sharedBrowser, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE } from "./lib.mjs";
+import { sharedBrowser, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE } from "./lib.mjs";
 import { openLevelMap, tapUntil, winLevel } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -20,10 +20,8 @@ const log = (line) => verbose && console.log(`  ${line}`);
 const shared = sharedBrowser(site, skip);
 
 test("a win is kept when the tab is reloaded on the win screen", { skip }, async () => {
-  const page = await newPage(shared.browser, PHONE);
+  const page = await shared.open(PHONE);
   try {
-    await page.goto(shared.server.url);
-    await waitRunning(page);
     await openLevelMap(page);
     await tapUntil(page, "level1_1", async () => (await dump(page, "scene")).scene === "PlayScene", "level 1");
     const won = await winLevel(page, { log });

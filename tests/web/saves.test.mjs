@@ -7,7 +7,7 @@ import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { sharedBrowser, newPage, closePage, waitRunning, waitDump, dump, PHONE } from "./lib.mjs";
+import { sharedBrowser, closePage, waitRunning, waitDump, dump, PHONE } from "./lib.mjs";
 import { openLevelMap, tapObject, scoreSwaps } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -17,10 +17,8 @@ const skip = existsSync(join(site, "gemfall.wasm")) ? false : `no bundle in ${si
 const shared = sharedBrowser(site, skip);
 
 test("a page reloaded mid-level continues the game as it stood, not an older save", { skip }, async () => {
-  const page = await newPage(shared.browser, PHONE);
+  const page = await shared.open(PHONE);
   try {
-    await page.goto(shared.server.url);
-    await waitRunning(page);
     await openLevelMap(page);
     await tapObject(page, "level1_1");
     // Two swaps, well inside the first ten seconds of play: no timed save yet.
