@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/App.hpp"
@@ -391,15 +392,26 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
   return 0;
 }
 
-int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The whole of a file the runner was given, or nothing when it cannot be read.
+std::optional<std::string> readWhole(const std::string& file) {
   std::ifstream f(file, std::ios::binary);
-  if (!f) {
+  if (!f) return std::nullopt;
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+int run(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
+  const auto text = readWhole(file);
+  if (!text) {
     err << "script: cannot read " << file << '\n';
     return 2;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return runText(ss.str(), hooks, out, err);
+  return runText(*text, hooks, out, err);
 }
 
 }  // namespace gf::script
@@ -419,16 +431,14 @@ bool startWith(Engine& engine, const std::string& startJson) {
 }
 
 int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, std::ostream& err) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) {
+  const auto text = readWhole(file);
+  if (!text) {
     err << "replay: cannot read " << file << '\n';
     return 2;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
   Recording rec;
   std::string why;
-  if (!parseRecording(ss.str(), rec, why)) {
+  if (!parseRecording(*text, rec, why)) {
     err << "replay: " << file << ": " << why << '\n';
     return 2;
   }
