@@ -57,6 +57,10 @@ LEVELS_PER_WORLD = 99
 #               narrow shapes offer fewer moves, and the game rebuilds a board that has none
 #   stuck       share of settled fills without a move that an ordinary board may have (None:
 #               MAX_STUCK_SHARE; see there); the harder levels of the sawtooth and the designs keep any
+#   stuck_fills settled fills that measure that share (None: the world's WORLD_STUCK_FILLS)
+#   design_stuck the share a design's board may have (None: any), met by drawing its obstacles again
+#   open_digits, open  the ordinary levels whose number ends in one of these digits take the knobs
+#               of `open` in place of the band's (open boards with room to swap among narrow ones)
 #   asym        share of the band's ordinary boards built without mirror symmetry (lopsided
 #               holes, trimmed columns, off-centre blocks; slants and terraces are lopsided anyway)
 #   designs     drawn shapes from DESIGNS, placed in this order on the band's design slots (the
@@ -86,11 +90,23 @@ BAND_DEFAULTS = dict(
     max_layers=(40, 40),
     move_share=None,
     stuck=None,
+    stuck_fills=None,
+    design_stuck=None,
+    open_digits=(),
+    open={},
     seconds=None,
     asym=0.0,
     designs=(),
     new="",
 )
+
+# World 2 mixes its narrow boards with open ones: the ordinary levels whose number ends in one of
+# WORLD2_OPEN_DIGITS are big boards of blocks with punched holes that leave room to swap (as do the
+# designs and the full boards after the harder levels), so about half of its levels flow and are won
+# fast, the other half stays slow.
+WORLD2_OPEN_DIGITS = (2, 4, 7)
+WORLD2_OPEN = dict(shapes=("holes", "holes", "full"), cells=(56, 60), stuck=0.001, stuck_fills=1000, seconds=None,
+                   lock_modes=("scatter", "low"))
 
 BANDS = [
     # ---- world 1: one feature at a time on small boards --------------------------------
@@ -125,23 +141,26 @@ BANDS = [
          shapes=("holes", "terrace"), cells=(38, 46), two=(0.18, 0.25), three=(0.05, 0.10),
          locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("low",), ice5=(1, 3), ice6=(1, 3),
          ice_t=(1, 2, 3), max_layers=(54, 66), asym=0.3, designs=("bone", "tetris", "wheel")),
-    # ---- world 2: combinations on narrower shapes; the play time estimate sets the pace ---
+    # ---- world 2: narrow shapes, whose play time estimate sets the pace, among open boards -----
     dict(world=2, first=1, last=33, stuck=WORLD_STUCK[2], theme="Pillars and punched holes",
          new="locks anywhere, slants",
          shapes=("holes", "columns", "slant", "slant", "sticks", "terrace"), cells=(36, 44), two=(0.25, 0.32),
          three=(0.40, 0.50), locks=(2, 4), lock_t=(1, 2, 3), lock_modes=("scatter", "low"), ice5=(1, 4),
-         ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(98, 108), seconds=(144, 158), move_share=0.7, asym=0.5,
-         designs=("letter_l", "letter_e", "letter_f")),
+         ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(98, 108), seconds=(156, 168), move_share=0.7, asym=0.5,
+         open_digits=WORLD2_OPEN_DIGITS, open=WORLD2_OPEN, design_stuck=WORLD2_OPEN["stuck"],
+         stuck_fills=WORLD2_OPEN["stuck_fills"], designs=("bold_l", "bold_e", "bold_f")),
     dict(world=2, first=34, last=66, stuck=WORLD_STUCK[2], theme="Islands", new="islands",
          shapes=("islands", "blocks", "sticks", "slant", "holes"), cells=(38, 46), two=(0.25, 0.32),
          three=(0.43, 0.53), locks=(2, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 113), seconds=(151, 166), move_share=0.7,
-         asym=0.5, designs=("letter_s", "letter_p", "cross", "zigzag")),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 113), seconds=(162, 174), move_share=0.7,
+         asym=0.5, open_digits=WORLD2_OPEN_DIGITS, open=WORLD2_OPEN, design_stuck=WORLD2_OPEN["stuck"],
+         stuck_fills=WORLD2_OPEN["stuck_fills"], designs=("bold_s", "bold_p", "bold_cross", "bold_zigzag")),
     dict(world=2, first=67, last=99, stuck=WORLD_STUCK[2], theme="Columns under locks", new="columns under locks",
          shapes=("columns", "slant", "lattice", "sticks", "islands"), cells=(38, 46), two=(0.25, 0.32),
          three=(0.45, 0.55), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
-         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 118), seconds=(156, 171), move_share=0.7,
-         asym=0.5, designs=("moon", "umbrella", "window")),
+         ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 118), seconds=(166, 178), move_share=0.7,
+         asym=0.5, open_digits=WORLD2_OPEN_DIGITS, open=WORLD2_OPEN, design_stuck=WORLD2_OPEN["stuck"],
+         stuck_fills=WORLD2_OPEN["stuck_fills"], designs=("bold_moon", "bold_umbrella", "bold_window")),
     # ---- world 3: everything, slow shapes, more obstacles ---------------------------------
     dict(world=3, first=1, last=33, stuck=WORLD_STUCK[3], theme="Mixed shapes",
          shapes=("islands", "columns", "slant", "slant", "sticks"), cells=(36, 44), two=(0.25, 0.32),
@@ -197,6 +216,18 @@ RETUNE = {"264": -24, "279": -16, "348": -8, "364": -8, "368": -16, "382": -8, "
 RESEED = {"110": 1, "130": 7, "140": 2, "150": 6, "160": 3, "170": 1, "180": 2, "190": 2, "210": 2, "230": 1,
           "250": 1, "260": 3, "264": 1, "270": 2, "280": 11, "290": 4, "309": 2, "310": 2, "320": 3, "330": 4,
           "340": 1, "348": 1, "350": 4, "360": 7, "364": 1, "370": 5, "380": 3, "382": 1, "383": 1, "390": 3, "398": 1}
+
+# world 2: each narrow level draws its board from the series that puts it in its place in the curve
+# (won on 55% to 95% of the seeds, a harder level on at most 90%) and that is won with two or more
+# stars at least once
+RESEED.update({"201": 4, "206": 2, "208": 5, "209": 1, "213": 2, "216": 9, "218": 1, "219": 2, "220": 2, "223": 1,
+               "226": 13, "230": 4, "233": 1, "236": 5, "238": 1, "240": 3, "243": 7, "246": 2, "248": 1, "249": 2,
+               "250": 0, "256": 0, "258": 0, "259": 5, "260": 0, "263": 0, "266": 0, "268": 5, "269": 1, "273": 4,
+               "276": 2, "278": 1, "279": 2, "280": 1, "283": 6, "286": 4, "288": 3, "289": 3, "290": 1, "293": 12,
+               "296": 2, "298": 7, "299": 2})
+# world 3 harder levels that the new shapes of world 2 put out of their place in the sawtooth (the
+# generator keeps a level's shape away from every earlier level's, so world 3 follows world 2)
+RESEED.update({"350": 1, "360": 0, "380": 0})
 
 # What the check demands of the whole set (see docs/levels.md, "Variety").
 MIN_DESIGNS = 30  # named designs in use
@@ -840,6 +871,22 @@ DESIGNS = {
     "castle": ["#.#.#.#", "#######", "#######", "##...##", "##...##", "##...##", "#######", "#######",
                "#######"],
     "tetris": ["...####", "...####", "...####", "...###.", "###....", "####...", "#######", "..#####", "..#####"],
+    # world 2 designs: letters and signs drawn with strokes three or four cells wide
+    "bold_l": ["####...", "####...", "####...", "####...", "####...", "####...", "#######", "#######", "#######"],
+    "bold_e": ["#######", "#######", "###....", "######.", "######.", "###....", "#######", "#######", "#######"],
+    "bold_f": ["#######", "#######", "####...", "######.", "######.", "####...", "####...", "####...", "####..."],
+    "bold_s": ["#######", "#######", "####...", "####...", "#######", "...####", "...####", "#######", "#######"],
+    "bold_p": ["######.", "#######", "###.###", "###.###", "#######", "######.", "####...", "####...", "####..."],
+    "bold_cross": ["..###..", "..###..", "#######", "#######", "#######", "..###..", "..###..", "..###..",
+                   "..###.."],
+    "bold_zigzag": ["#####..", ".#####.", "..#####", "..#####", "..#####", ".#####.", "#####..", "#####..",
+                    "####..."],
+    "bold_moon": ["..#####", ".#####.", "#####..", "####...", "####...", "####...", "#####..", ".#####.",
+                  "..#####"],
+    "bold_umbrella": ["...#...", ".#####.", "#######", "#######", "#######", "..###..", "..###..", "#####..",
+                      "#####.."],
+    "bold_window": ["#######", "#######", "##...##", "#######", "#######", "#######", "##...##", "#######",
+                    "#######"],
 }
 
 
@@ -1270,14 +1317,16 @@ def knobs_for(index, rng):
     span = max(1, band["last"] - band["first"])
     progress = (number - band["first"]) / span
     knobs = dict(band)
+    if role_of(index) == "plain" and number % 10 in band["open_digits"]:
+        knobs.update(band["open"])
     for key in ("cells", "two", "three", "locks", "ice5", "ice6", "max_layers"):
-        a, b = band[key]
+        a, b = knobs[key]
         value = a + (b - a) * progress
         if key != "max_layers":
             value *= 1 + rng.uniform(-JITTER, JITTER)
         knobs[key] = value
-    if band["seconds"] is not None:
-        a, b = band["seconds"]
+    if knobs["seconds"] is not None:
+        a, b = knobs["seconds"]
         knobs["seconds"] = a + (b - a) * progress
     knobs["cells"] = max(18, min(W * H, int(round(knobs["cells"]))))
     knobs["max_layers"] = int(round(knobs["max_layers"]))
@@ -1289,7 +1338,7 @@ def knobs_for(index, rng):
             knobs["seconds"] = a + (b - a) * (number - 1) / (LEVELS_PER_WORLD - 1)
         elif knobs["seconds"] is not None:
             knobs["seconds"] += hard.get("more_seconds", 0)
-        for key in ("shapes", "move_share", "stuck"):
+        for key in ("shapes", "move_share", "stuck", "stuck_fills"):
             if key in hard:
                 knobs[key] = hard[key]
         knobs["cells"] = min(W * H, knobs["cells"] + hard.get("more_cells", 0))
@@ -1486,8 +1535,9 @@ def generate_level(index, made):
             continue
         limit = knobs["stuck"] if knobs["stuck"] is not None else MAX_STUCK_SHARE
         if role_of(index) == "design":
-            limit = 1.0  # a design is drawn as it is; only its obstacles could give way
-        fills = WORLD_STUCK_FILLS.get(index // LEVELS_PER_WORLD + 1, STUCK_FILLS)
+            # a design is drawn as it is; only its obstacles could give way
+            limit = knobs["design_stuck"] if knobs["design_stuck"] is not None else 1.0
+        fills = knobs["stuck_fills"] or WORLD_STUCK_FILLS.get(index // LEVELS_PER_WORLD + 1, STUCK_FILLS)
         flows = limit >= 1.0 or stuck_share(codes, move_seed_of(index), fills=fills, limit=limit) <= limit + 1e-9
         if not flows and fallback is not None:
             continue
@@ -1495,7 +1545,7 @@ def generate_level(index, made):
         if problems or figures["move_share"] < (knobs["move_share"] or MIN_MOVE_SHARE_TO_ACCEPT):
             continue
         figures.update(family=family, attempt=attempt, seconds=seconds, role=role_of(index),
-                       wanted=knobs["seconds"], symmetric=is_symmetric(mask))
+                       wanted=knobs["seconds"], symmetric=is_symmetric(mask), fills=fills)
         if not flows:
             # kept only when no board of the series leaves room enough to swap
             fallback = (miss, codes, figures)
@@ -1508,8 +1558,7 @@ def generate_level(index, made):
         raise SystemExit("levelgen: no valid board for level %s after %d attempts; loosen the knobs of its band"
                          % (name, MAX_ATTEMPTS))
     made[name] = frozenset(cells_of(closest[1]))
-    closest[2]["stuck_share"] = stuck_share(closest[1], move_seed_of(index),
-                                            fills=WORLD_STUCK_FILLS.get(index // LEVELS_PER_WORLD + 1, STUCK_FILLS))
+    closest[2]["stuck_share"] = stuck_share(closest[1], move_seed_of(index), fills=closest[2].pop("fills"))
     return closest[1], closest[2]
 
 
@@ -2397,6 +2446,18 @@ def self_check():
     expect(stuck_share(pillars, 1) > 0.2 and stuck_share(board_from_mask(rect_mask(6, 6, 0)), 1) <= 0.02,
            "stuck shares: pillars %s, a 6 x 6 block %s" % (stuck_share(pillars, 1),
                                                           stuck_share(board_from_mask(rect_mask(6, 6, 0)), 1)))
+
+    # open levels: an ordinary level whose number ends in one of its band's open digits takes the
+    # knobs of `open`; every other level, and the sawtooth and designs on those digits, the band's
+    def names_index(name):
+        return (int(name[0]) - 1) * LEVELS_PER_WORLD + int(name[1:]) - 1
+
+    for name, wanted in (("202", WORLD2_OPEN["shapes"]), ("247", WORLD2_OPEN["shapes"]),
+                         ("203", band_of(names_index("203"))["shapes"]), ("201", band_of(names_index("201"))["shapes"]),
+                         ("221", EASY_KNOBS["shapes"]), ("220", HARD_KNOBS[2]["shapes"]),
+                         ("102", band_of(names_index("102"))["shapes"]), ("302", band_of(names_index("302"))["shapes"])):
+        shapes = knobs_for(names_index(name), random.Random(1))["shapes"]
+        expect(shapes == wanted, "level %s draws from %s, not %s" % (name, shapes, wanted))
 
     # progress document
     doc = world_data_text()
