@@ -293,7 +293,7 @@ TEST_F(AnimationTest, ReadInStepsTheClipsAreTheWholeLoadsOnes) {
   const Case cases[] = {
       {"one file a step", 1, -1},
       {"two files a step", 2, -1},
-      {"a clip asked for after one step", 1, 1},
+      {"a clip asked for after two steps", 1, 2},
       {"a clip asked for before any step", 1, 0},
   };
   for (const Case& c : cases) {
@@ -304,7 +304,8 @@ TEST_F(AnimationTest, ReadInStepsTheClipsAreTheWholeLoadsOnes) {
     int steps = 0;
     if (c.stepsBeforeAsking < 0) {
       while (Animations::loadSome(c.perStep)) ++steps;
-      EXPECT_EQ(static_cast<std::size_t>(steps + 1), (files + c.perStep - 1) / c.perStep);
+      // The first step finds the files; each later one reads up to perStep.
+      EXPECT_EQ(static_cast<std::size_t>(steps), (files + c.perStep - 1) / c.perStep);
     } else {
       for (int i = 0; i < c.stepsBeforeAsking; ++i) EXPECT_TRUE(Animations::loadSome(c.perStep));
     }

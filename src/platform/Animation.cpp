@@ -404,8 +404,8 @@ void readClipFile(const std::string& name, std::vector<PendingController>& pendi
 
 // The library to fill: a fresh one when the roots changed since the clips
 // were read (the old one is kept for the animators that point into it), or
-// null when it is whole.
-Library* libraryToFill() {
+// null when it is whole. `listed` tells whether the files were listed just now.
+Library* libraryToFill(bool& listed) {
   Library& lib = library();
   if (lib.generation != Resources::generation() && (lib.loaded || lib.reading)) {
     retired().push_back(std::move(lib));
@@ -416,6 +416,7 @@ Library* libraryToFill() {
     lib.generation = Resources::generation();
     lib.reading = std::make_unique<LoadInProgress>();
     lib.reading->names = Resources::list("anim", ".json");
+    listed = true;
   }
   return &lib;
 }
@@ -423,9 +424,13 @@ Library* libraryToFill() {
 }  // namespace
 
 bool loadSome(int files) {
-  Library* lib = libraryToFill();
+  bool listed = false;
+  Library* lib = libraryToFill(listed);
   if (lib == nullptr) return false;
   LoadInProgress& r = *lib->reading;
+  // Looking for the files is a step of its own (the first look at the asset
+  // folders is the longest).
+  if (listed && files > 0 && !r.names.empty()) return true;
   for (int i = 0; (files <= 0 || i < files) && r.next < r.names.size(); ++i)
     readClipFile(r.names[r.next++], r.pending);
   if (r.next < r.names.size()) return true;
