@@ -9,7 +9,7 @@ import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, waitScene, dump, PHONE } from "./lib.mjs";
+import { serve, launch, newPage, closePage, waitRunning, waitScene, dump, sleep, PHONE } from "./lib.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEMFALL_WEB_SITE || process.argv[2] || join(here, "..", "..", "build-web", "site"));
@@ -49,6 +49,8 @@ async function firstHome(hidden) {
     await waitRunning(page);
     await waitScene(page, "HomeScene");
     const names = (await dump(page, "where")).objects.map((o) => o.name).sort();
+    // The stand-in ad network answers a moment later: its last line closes the start's.
+    for (let i = 0; i < 150 && !page.logs.some((l) => l.endsWith("RewardedAds loaded")); ++i) await sleep(100);
     const recording = await page.evaluate(() => window.gemfall.recording());
     const timing = await page.evaluate(() => window.gemfall.timing());
     // The header and the first tick's input (screen size included): up to the line of tick 1.
@@ -69,6 +71,7 @@ test("the start in steps gives the game a start in the first frame gives", { ski
   // The first tick ran on the canvas's own size (the phone's 390 x 844 at 3x).
   assert.match(steps.head.at(-1), / 1170 2532 /);
   // The same service lines, in the same order.
+  assert.ok(steps.logs.some((l) => l.endsWith("RewardedAds loaded")), steps.logs.join("\n"));
   assert.deepEqual(steps.logs, whole.logs);
   // Each start drew a whole first frame.
   for (const t of [steps.timing, whole.timing]) assert.ok(t.navigationToFirstFrameMs > 0);
