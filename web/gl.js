@@ -282,32 +282,38 @@ export class WorkerGpu {
   // The worker at url drawing on the canvas, or null where a worker cannot
   // draw WebGL2 (asked of an OffscreenCanvas of its own before the page's
   // canvas is handed over: once it is, the page can no longer draw on it).
+  // WorkerGpu.refused says why it was not (for the console and the tests).
   static async open(url, canvas, w, h, timeoutMs = 15000) {
-    if (typeof OffscreenCanvas !== "function" || typeof canvas.transferControlToOffscreen !== "function") return null;
+    const no = (why) => {
+      WorkerGpu.refused = why;
+      return null;
+    };
+    if (typeof OffscreenCanvas !== "function" || typeof canvas.transferControlToOffscreen !== "function")
+      return no("no OffscreenCanvas");
     // Painting must be able to hand over a texture within the frame.
-    if (typeof OffscreenCanvas.prototype.transferToImageBitmap !== "function") return null;
+    if (typeof OffscreenCanvas.prototype.transferToImageBitmap !== "function") return no("no transferToImageBitmap");
     let worker;
     try {
       worker = new Worker(url, { type: "module" });
-    } catch {
-      return null;
+    } catch (err) {
+      return no(`no module worker (${err.message})`);
     }
     const ok = await new Promise((resolve) => {
-      const timer = setTimeout(() => resolve(false), timeoutMs);
+      const timer = setTimeout(() => resolve("no answer from the worker"), timeoutMs);
       const done = (v) => {
         clearTimeout(timer);
         resolve(v);
       };
-      worker.onmessage = (e) => done(e.data.probe === true);
+      worker.onmessage = (e) => done(e.data.probe === true || "no WebGL2 in a worker");
       worker.onerror = (e) => {
         e.preventDefault?.();
-        done(false);
+        done(`the worker did not start (${e.message || "its script did not load"})`);
       };
       worker.postMessage({ probe: true });
     });
-    if (!ok) {
+    if (ok !== true) {
       worker.terminate();
-      return null;
+      return no(ok);
     }
     return new WorkerGpu(worker, canvas, w, h);
   }

@@ -9,28 +9,36 @@ let core = null;
 // hands over its canvas, which it could not take back).
 function probe() {
   try {
-    const gl = new OffscreenCanvas(1, 1).getContext("webgl2", CONTEXT_OPTIONS);
-    if (!gl) return false;
-    gl.getExtension("WEBGL_lose_context")?.loseContext();
-    return true;
+    // Left to the garbage collector: losing it on purpose (WEBGL_lose_context)
+    // hung a later page of the same chromium while two others were drawing.
+    return !!new OffscreenCanvas(1, 1).getContext("webgl2", CONTEXT_OPTIONS);
   } catch {
     return false;
   }
 }
 
-// One frame's calls, in the order the game made them; the buffers they came
-// in go back to the page to be filled again.
-function run(ops) {
-  const buffers = [];
+// The frames that came since the worker last drew, drawn at its next
+// animation frame: the compositor paces the worker as it paces the page, and
+// the GPU (a CPU, under SwiftShader) is never handed frames faster than it
+// shows them, which starved other pages' drawing. Of several frames that
+// came meanwhile only the last is drawn; the textures of all are made, in order.
+let waiting = [];
+let asked = false;
+const nextFrame = self.requestAnimationFrame ? (fn) => self.requestAnimationFrame(fn) : (fn) => setTimeout(fn, 0);
+
+// One message's calls, in the order the game made them (without its frame's
+// drawing when a later frame is waiting); the buffers they came in go back
+// to the page to be filled again.
+function run(ops, draw, buffers) {
   for (const op of ops) {
     switch (op[0]) {
       case "resize": core.resize(op[1], op[2]); break;
-      case "begin": core.begin(...op.slice(1)); break;
+      case "begin": if (draw) core.begin(...op.slice(1)); break;
       case "draw":
-        core.draw(op[1], 0, op[2], op[3], op[4]);
+        if (draw) core.draw(op[1], 0, op[2], op[3], op[4]);
         buffers.push(op[1]);
         break;
-      case "end": core.end(); break;
+      case "end": if (draw) core.end(); break;
       case "tex":
         core.texture(op[1], op[2]);
         op[2]?.close();
@@ -38,7 +46,19 @@ function run(ops) {
       case "free": core.free(op[1]); break;
     }
   }
-  return buffers;
+}
+
+function drawWaiting() {
+  asked = false;
+  const messages = waiting;
+  waiting = [];
+  const last = messages.findLastIndex((m) => m.ops.some((op) => op[0] === "end"));
+  const buffers = [];
+  try {
+    messages.forEach((m, i) => run(m.ops, i === last, buffers));
+  } finally {
+    self.postMessage({ drawn: messages[messages.length - 1].frame, buffers }, buffers);
+  }
 }
 
 self.onmessage = (e) => {
@@ -53,8 +73,17 @@ self.onmessage = (e) => {
       core.setup();
       self.postMessage({ ready: true });
     } else if (m.ops) {
-      const buffers = run(m.ops);
-      self.postMessage({ drawn: m.frame, buffers }, buffers);
+      waiting.push(m);
+      if (!asked) {
+        asked = true;
+        nextFrame(() => {
+          try {
+            drawWaiting();
+          } catch (err) {
+            self.postMessage({ error: String(err && err.message ? err.message : err) });
+          }
+        });
+      }
     }
   } catch (err) {
     self.postMessage({ error: String(err && err.message ? err.message : err) });

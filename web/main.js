@@ -228,16 +228,21 @@ function canvasSize() {
   return { r, dpr, w: Math.max(1, Math.round(r.width * dpr)), h: Math.max(1, Math.round(r.height * dpr)) };
 }
 
-// The drawing: in a worker where the browser lets one draw WebGL2 on the
-// canvas handed over to it (the page's thread then never makes the context
-// or uploads a texture), else on the page. "?drawing=page" keeps it on the page.
+// The drawing: on the page, or with "?drawing=worker" in a worker where the
+// browser lets one draw WebGL2 on the canvas handed over to it (the page's
+// thread then never makes the context or uploads a texture; else it draws on
+// the page). The worker is asked for, not the rule: in chromium without a GPU
+// (SwiftShader) a third page that makes a worker's WebGL2 context while two
+// others draw in theirs waits until they close (docs/web.md).
 // Either way the context is made at the canvas's final size: a WebGL canvas
 // resized after its context is made allocates its drawing buffer a second time.
 async function makeGpu() {
   const { w, h } = canvasSize();
-  if (new URLSearchParams(location.search).get("drawing") !== "page") {
+  if (new URLSearchParams(location.search).get("drawing") === "worker") {
     const gpu = await WorkerGpu.open(new URL("glworker.js", import.meta.url), canvas, w, h);
     if (gpu) return gpu;
+    timing.drawingRefused = WorkerGpu.refused;
+    console.info(`gemfall: drawing on the page: ${WorkerGpu.refused}`);
   }
   return new GlCore(canvas, w, h);
 }
