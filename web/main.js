@@ -265,13 +265,15 @@ async function run() {
   });
   const fontP = Promise.all([fetchBytes("DejaVuSans.ttf", progress), fetchBytes("DejaVuSans-Bold.ttf", progress)])
     .then(([r, b]) => loadFonts(r, b)).then(() => mark("fontsMs"));
+  const loaded = Promise.all([modP, packP, fontP]);
+  loaded.catch(() => {}); // a failure is told below, once the drawing is known
   const gpu = await gpuP;
   if (!gpu) return noWebGl();
   timing.drawing = gpu instanceof WorkerGpu ? "worker" : "page";
   gpu.onError = (msg) => fail("Gemfall stopped", `the drawing failed (${msg})`);
   let files, later, module;
   try {
-    [module, { files, later }] = await Promise.all([modP, packP, fontP]);
+    [module, { files, later }] = await loaded;
   } catch (err) {
     return fail(err instanceof LoadError ? "Gemfall could not load" : "Gemfall could not start", err.message);
   }
