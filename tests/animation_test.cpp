@@ -277,3 +277,49 @@ TEST_F(AnimationTest, FramesAdvanceAnimatorsOfActiveObjects) {
 }
 
 }  // namespace
+
+// The page reads the clips a file at a time, in short steps of its own: the
+// steps must give the library the whole load gives, controllers linked to
+// clips of files read in later steps included, and a clip asked for between
+// two steps must find every file read.
+TEST_F(AnimationTest, ReadInStepsTheClipsAreTheWholeLoadsOnes) {
+  const std::size_t files = Resources::list("anim", ".json").size();
+  ASSERT_GE(files, 3u);
+  struct Case {
+    const char* what;
+    int perStep;
+    int stepsBeforeAsking;  // steps taken, then a clip asked for; -1: every step
+  };
+  const Case cases[] = {
+      {"one file a step", 1, -1},
+      {"two files a step", 2, -1},
+      {"a clip asked for after two steps", 1, 2},
+      {"a clip asked for before any step", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Resources::setRoots({root_->string()});  // new roots: the clips are read again
+    Log::setQuiet(false);
+    ::testing::internal::CaptureStderr();
+    int steps = 0;
+    if (c.stepsBeforeAsking < 0) {
+      while (Animations::loadSome(c.perStep)) ++steps;
+      // The first step finds the files; each later one reads up to perStep.
+      EXPECT_EQ(static_cast<std::size_t>(steps), (files + c.perStep - 1) / c.perStep);
+    } else {
+      for (int i = 0; i < c.stepsBeforeAsking; ++i) EXPECT_TRUE(Animations::loadSome(c.perStep));
+    }
+    auto& anim = makeTree().addComponent<Animator>();
+    anim.setController("jewel");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    Log::setQuiet(true);
+    EXPECT_EQ(log, *loadLog_);
+    EXPECT_EQ(anim.currentClip(), "rest");
+    anim.setInteger("state", 7);  // a state whose clip lives in a file read later
+    EXPECT_EQ(anim.currentClip(), "fromOtherFile");
+    EXPECT_FLOAT_EQ(Animations::clipLength("fromOtherFile"), 0.25f);
+    EXPECT_FLOAT_EQ(Animations::clipLength("bounce"), 1.0f);
+    EXPECT_EQ(Animations::clip("x1"), nullptr);
+    EXPECT_FALSE(Animations::loadSome(c.perStep)) << "a whole library has nothing left to read";
+  }
+}

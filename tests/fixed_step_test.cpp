@@ -3,6 +3,7 @@
 // runs no tick waits for the next one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -146,3 +147,80 @@ TEST(FixedStep, InputOnAFrameWithoutATickWaitsForTheNextTick) {
 }
 
 }  // namespace
+
+// What a scene's behaviours did, tick by tick, in one list for both scenes.
+struct SceneLog {
+  std::vector<std::string> lines;
+};
+
+class Noter : public gf::Behaviour {
+ public:
+  SceneLog* log = nullptr;
+  std::string name;
+  const char* next = nullptr;  // a scene to load on the second update
+  int updates = 0;
+  void start() override { note("start"); }
+  void update() override {
+    note("update");
+    if (next != nullptr && ++updates == 2) gameObject().engine().loadScene(next);
+  }
+  void note(const char* what) {
+    log->lines.push_back(name + " " + what + " tick " + std::to_string(gameObject().engine().time().frame));
+  }
+};
+
+// The browser's first frame runs in parts, each in a task of its own
+// (beginFrame, continueFrame, endFrame): the parts must make the frame step()
+// makes, a scene loaded in a frame of several ticks included; after the scene
+// phase the scene is built, not started.
+TEST(FixedStep, AFrameInPartsIsTheFrameOfOne) {
+  struct Twin {
+    UnevenClock clock;
+    Engine engine{&clock, 1};
+    SceneLog log;
+    Twin() {
+      clock.times = {kTick, 3 * kTick, 0.004, 2 * kTick};
+      auto scene = [this](const char* name, const char* next) {
+        engine.registerScene(name, [this, name, next] {
+          for (const char* part : {"a", "b"}) {
+            auto& n = engine.createObject(part).addComponent<Noter>();
+            n.log = &log;
+            n.name = std::string(name) + "." + part;
+            n.next = next;
+          }
+        });
+      };
+      scene("First", "Second");
+      scene("Second", "First");
+      engine.startScene("First");
+    }
+  };
+  Twin whole, split, parts;
+  bool sawBuiltNotStarted = false;
+  for (int frame = 0; frame < 12; ++frame) {
+    ASSERT_TRUE(whole.engine.step());
+    parts.engine.beginFrame(true);
+    parts.engine.continueFrame();
+    ASSERT_TRUE(parts.engine.endFrame());
+    ASSERT_EQ(parts.log.lines, whole.log.lines) << "frame " << frame;
+    const std::uint64_t loads = split.engine.sceneLoads();
+    split.engine.beginFrame();
+    if (split.engine.sceneLoads() != loads) {
+      // Built in the last tick begun: its objects are there, their starts wait.
+      EXPECT_EQ(split.engine.objects().size(), 2u);
+      const std::string& last = split.log.lines.back();
+      sawBuiltNotStarted = sawBuiltNotStarted || last.find(" start ") == std::string::npos;
+    }
+    ASSERT_TRUE(split.engine.endFrame());
+    ASSERT_EQ(split.log.lines, whole.log.lines) << "frame " << frame;
+    EXPECT_EQ(split.clock.drawn, whole.clock.drawn);
+    EXPECT_EQ(split.engine.lastTicks(), whole.engine.lastTicks());
+  }
+  EXPECT_TRUE(sawBuiltNotStarted);
+  EXPECT_GE(whole.engine.sceneLoads(), 4u);
+  // A scene loaded in a tick starts in it: in the middle of a frame of three
+  // ticks (tick 2) and at its end (tick 4).
+  const auto& lines = split.log.lines;
+  for (const char* line : {"Second.a start tick 2", "First.a start tick 4"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}

@@ -36,6 +36,7 @@ class WeighingMaker final : public gf::TextureMaker {
   }
   void destroy(int id) override { held.erase(id); }
   float svgOversample() const override { return 1.0f; }
+  int made() const { return next_ - 1; }
 
  private:
   int keep(std::size_t b) {
@@ -76,6 +77,34 @@ TEST(DrawingMemory, AScreenLeftBehindGivesItsPicturesBack) {
       megabytes(home[0]), megabytes(play[0]), megabytes(home[1]), megabytes(play[1]), megabytes(home[2]));
   EXPECT_LE(home[2], home[0] + home[0] / 20) << "the home menu after two games holds what it held before";
   EXPECT_LE(play[1], play[0] + play[0] / 20) << "the second game holds what the first did";
+}
+
+// The browser paints a frame's texts and asks for its pictures a few a task
+// before the frame: what is made ahead must be what the frame draws, so the
+// frame makes nothing more and draws what a drawer that made nothing ahead draws.
+TEST(DrawingMemory, TexturesMadeAheadAreTheOnesTheFrameDraws) {
+  MenuRig rig;
+  rig.start("HomeScene");
+  rig.seconds(1);                      // the buttons have swung in
+  rig.engine.startScene("HomeScene");  // a scene just built, not yet drawn
+  WeighingMaker ahead, plain;
+  gf::SceneDrawer early(ahead), late(plain);
+  int steps = 0;
+  for (int before = 0; early.prepare(rig.engine, kOutW, kOutH, 3); before = ahead.made()) {
+    ASSERT_LE(ahead.made() - before, 3) << "at most three new textures a step";
+    ASSERT_LT(++steps, 50) << "the steps come to an end";
+  }
+  const int madeAhead = ahead.made();
+  EXPECT_GE(madeAhead, 10) << "the home menu's pictures and texts";
+  const gf::DrawList& a = early.build(rig.engine, kOutW, kOutH);
+  EXPECT_EQ(ahead.made(), madeAhead) << "the frame found every texture made";
+  const gf::DrawList& b = late.build(rig.engine, kOutW, kOutH);
+  EXPECT_EQ(plain.made(), madeAhead);
+  EXPECT_EQ(a.vertices.size(), b.vertices.size());
+  EXPECT_EQ(a.batches.size(), b.batches.size());
+  EXPECT_EQ(early.textCount(), late.textCount());
+  EXPECT_EQ(early.pictureCount(), late.pictureCount());
+  EXPECT_FALSE(early.prepare(rig.engine, kOutW, kOutH, 3)) << "nothing left once drawn";
 }
 
 }  // namespace

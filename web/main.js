@@ -402,7 +402,7 @@ async function run() {
   }
   mark("startedMs");
   await nextTask();
-  exports.gf_preload?.();
+  while (exports.gf_preload?.()) await nextTask();
   await nextTask();
   resize();
   window.addEventListener("resize", resize);
@@ -433,6 +433,9 @@ async function run() {
   await nextTask();
   input.pollGamepads();
   await nextTask();
+  // The rest of the start (the first scene built, the first frame's ticks),
+  // a step a task, once the canvas has its size; the first frame then draws.
+  while (exports.gf_prepare?.()) await nextTask();
 
   // The read-only hook for tests: what `gemfall script` dumps give.
   window.gemfall = Object.freeze({

@@ -8,6 +8,7 @@
 #include <limits>
 #include <list>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -64,11 +65,25 @@ struct Fault {
   }
 };
 
+struct PendingController {
+  AnimController ctrl;
+  std::map<int, std::string> stateClips;
+};
+
+// The files still to read while a load is under way (loadSome), the
+// controllers waiting for every clip to be in, and where the reading is.
+struct LoadInProgress {
+  std::vector<std::string> names;
+  std::size_t next = 0;
+  std::vector<PendingController> pending;
+};
+
 struct Library {
   bool loaded = false;
   std::uint64_t generation = 0;           // of the asset roots the clips were loaded from
   std::map<std::string, AnimClip> clips;  // node-based: clip pointers stay valid
   std::map<std::string, AnimController> controllers;
+  std::unique_ptr<LoadInProgress> reading;  // a load begun by loadSome and not finished
 };
 
 Library& library() {
@@ -178,11 +193,6 @@ bool parseClip(const std::string& name, const json& j, AnimClip& clip, Fault& f)
   if (clip.length < 0) return f.fail(where + ": negative length");
   return true;
 }
-
-struct PendingController {
-  AnimController ctrl;
-  std::map<int, std::string> stateClips;
-};
 
 // A state key is a whole decimal number that fits an int ("12", "-1").
 bool stateValue(const std::string& key, int& out) {
@@ -378,29 +388,61 @@ constexpr float kHeld = std::numeric_limits<float>::infinity();
 
 namespace Animations {
 
-void loadAll() {
+namespace {
+
+void readClipFile(const std::string& name, std::vector<PendingController>& pending) {
+  const std::string path = Resources::findFile("anim/" + name + ".json");
+  if (path.empty()) return;
+  std::string text;
+  ParsedFile file;
+  Fault fault;
+  if (readText(path, text, fault) && parseFile(text, file, fault))
+    merge(file, path, pending);
+  else
+    Log::line("anim: " + path + " skipped: " + fault.why);
+}
+
+// The library to fill: a fresh one when the roots changed since the clips
+// were read (the old one is kept for the animators that point into it), or
+// null when it is whole. `listed` tells whether the files were listed just now.
+Library* libraryToFill(bool& listed) {
   Library& lib = library();
-  if (lib.loaded && lib.generation == Resources::generation()) return;
-  if (lib.loaded) {
+  if (lib.generation != Resources::generation() && (lib.loaded || lib.reading)) {
     retired().push_back(std::move(lib));
     lib = Library{};
   }
-  lib.loaded = true;
-  lib.generation = Resources::generation();
-  std::vector<PendingController> pending;
-  for (const auto& name : Resources::list("anim", ".json")) {
-    const std::string path = Resources::findFile("anim/" + name + ".json");
-    if (path.empty()) continue;
-    std::string text;
-    ParsedFile file;
-    Fault fault;
-    if (readText(path, text, fault) && parseFile(text, file, fault))
-      merge(file, path, pending);
-    else
-      Log::line("anim: " + path + " skipped: " + fault.why);
+  if (lib.loaded) return nullptr;
+  if (!lib.reading) {
+    lib.generation = Resources::generation();
+    lib.reading = std::make_unique<LoadInProgress>();
+    lib.reading->names = Resources::list("anim", ".json");
+    listed = true;
   }
-  linkControllers(pending);
+  return &lib;
 }
+
+}  // namespace
+
+bool loadSome(int files) {
+  bool listed = false;
+  Library* lib = libraryToFill(listed);
+  if (lib == nullptr) return false;
+  LoadInProgress& r = *lib->reading;
+  // Looking for the files is a step of its own (the first look at the asset
+  // folders is the longest).
+  if (listed && files > 0 && !r.names.empty()) return true;
+  for (int i = 0; (files <= 0 || i < files) && r.next < r.names.size(); ++i)
+    readClipFile(r.names[r.next++], r.pending);
+  if (r.next < r.names.size()) return true;
+  // Controllers name clips of any file: they are linked once every file is in.
+  std::vector<PendingController> pending = std::move(r.pending);
+  lib->reading.reset();
+  lib->loaded = true;
+  linkControllers(pending);
+  return false;
+}
+
+void loadAll() { loadSome(0); }
 
 const AnimClip* clip(const std::string& name) {
   loadAll();

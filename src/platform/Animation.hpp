@@ -17,6 +17,12 @@ struct AnimController;
 namespace Animations {
 // Loads every clip file under assets/anim/ (once; later calls do nothing).
 void loadAll();
+// Reads up to `files` more clip files of that load, in the same order, so a
+// caller may spread it over several short steps (the first only finds the
+// files); true while files are left.
+// The clips are the same as loadAll's; a clip asked for before the last step
+// reads the rest at once.
+bool loadSome(int files);
 const AnimClip* clip(const std::string& name);
 const AnimController* controller(const std::string& name);
 // Clip length in seconds (0 when unknown).

@@ -187,6 +187,35 @@ const DrawList& SceneDrawer::build(Engine& engine, int outputW, int outputH) {
   return list_;
 }
 
+bool SceneDrawer::prepare(Engine& engine, int outputW, int outputH, int newTextures) {
+  list_.outputW = outputW;
+  list_.outputH = outputH;
+  list_.box = ScreenFit::fit(outputW, outputH);
+  const IRect view = viewportOf(list_.box);
+  if (view.w <= 0 || view.h <= 0) return false;
+  collect(engine);
+  int made = 0;
+  for (const Item& item : items_) {
+    if (item.clip.w <= 0 || item.clip.h <= 0) continue;
+    if (item.sprite) {
+      if (item.sprite->sprite->path.empty() || pictures_.count(item.sprite->sprite->path) != 0) continue;
+      if (made == newTextures) return true;
+      pictureTexture(*item.sprite->sprite);
+      ++made;
+      continue;
+    }
+    const TextLabel& label = *item.label;
+    const float px = label.size * worldScaleY(item.obj->worldMatrix()) * outputPixelsPerUnit();
+    if (!(px >= 1.0f)) continue;
+    const int size = std::min(kMaxTextPixels, static_cast<int>(std::lround(px)));
+    if (texts_.count(TextKey{label.text, size, label.bold, static_cast<int>(label.align)}) != 0) continue;
+    if (made == newTextures) return true;
+    textTexture(label.text, size, label.bold, static_cast<int>(label.align));
+    ++made;
+  }
+  return false;
+}
+
 // The first frame of a scene: the pictures of the screens left behind (a
 // background of several megabytes each at a phone's density) and their texts
 // go back, so a long session holds what its current scene needs, not all it

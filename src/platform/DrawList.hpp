@@ -96,6 +96,10 @@ class SceneDrawer {
   SceneDrawer& operator=(const SceneDrawer&) = delete;
 
   const DrawList& build(Engine& engine, int outputW, int outputH);
+  // Makes the textures the next build of this scene will draw, at most
+  // `newTextures` new ones a call, without building the list: a frame's
+  // painting spread over calls ahead of it. True while some are left.
+  bool prepare(Engine& engine, int outputW, int outputH, int newTextures);
   const DrawList& last() const { return list_; }
   // Textures held now: pictures and texts.
   std::size_t pictureCount() const;

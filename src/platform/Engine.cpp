@@ -400,7 +400,13 @@ constexpr double kTickSlack = 0.002;
 }  // namespace
 
 bool Engine::step() {
-  if (quit_) return false;
+  beginFrame();
+  return endFrame();
+}
+
+void Engine::beginFrame(bool stopAfterStarts) {
+  frameOpen_ = !quit_;
+  if (quit_) return;
   // Time: the frame's real time is owed to the game (headless: exactly one tick).
   const double dt = backend_ ? backend_->frameTime() : kTick;
   owed_ += std::max(0.0, dt);
@@ -412,18 +418,40 @@ bool Engine::step() {
   }
   lastTicks_ = 0;
   while (lastTicks_ < kMaxTicksPerFrame && (owed_ >= kTick - kTickSlack || (lastTicks_ == 0 && quit_))) {
-    tick();
+    finishOpenTick();
+    beginTick();
+    openTick_ = TickPart::Started;
     owed_ -= kTick;
     ++lastTicks_;
+    if (!stopAfterStarts) continueFrame();
   }
   if (owed_ >= kTick) owed_ = 0;  // a stall: the rest is dropped
+}
+
+void Engine::continueFrame() {
+  if (openTick_ != TickPart::Started) return;
+  midTick();
+  openTick_ = TickPart::Built;
+}
+
+void Engine::finishOpenTick() {
+  continueFrame();
+  if (openTick_ != TickPart::Built) return;
+  openTick_ = TickPart::None;
+  endTick();
+}
+
+bool Engine::endFrame() {
+  if (!frameOpen_) return false;
+  frameOpen_ = false;
+  finishOpenTick();
   // Render: nothing while nobody can see the window (minimised, hidden, a
   // hidden tab); the game itself goes on, and the next frame shown is drawn.
   if (backend_ != nullptr && input_.shown) backend_->render(*this);
   return !quit_;
 }
 
-void Engine::tick() {
+void Engine::beginTick() {
   // 1. time
   time_.frameTime = kTick;
   time_.deltaTime = static_cast<float>(kTick * time_.timeScale);
@@ -435,8 +463,12 @@ void Engine::tick() {
   // 2. input
   input_.applyPending();
   if (recorder_ != nullptr) recorder_->tick(time_.frame, input_);
-  // 3-7. behaviours, tasks, delayed calls, animation
+  // 3. start
   runStarts();
+}
+
+void Engine::midTick() {
+  // 4-7. behaviours, tasks, delayed calls, animation
   runUpdates();
   runTasks();
   runInvokes();
@@ -450,6 +482,9 @@ void Engine::tick() {
     pendingScene_.reset();
     startScene(next);
   }
+}
+
+void Engine::endTick() {
   // What is drawn has started: a scene loaded just now, and an object made or
   // shown during the tick, start before the frame is drawn, so no frame ever
   // shows a screen before its start has set it up (a world drawn locked, a

@@ -153,6 +153,16 @@ class Engine {
   // without a backend, one tick), then one drawing. Returns false once quit()
   // was called.
   bool step();
+  // The same frame in parts, for a backend that gives each a task of its own
+  // (the browser's first frame): beginFrame() runs the owed ticks but stops
+  // the last one after its scene phase, so a scene loaded in it is built and
+  // not yet started, or with `stopAfterStarts` after its start phase;
+  // continueFrame() runs such a tick on to the end of its scene phase;
+  // endFrame() runs what is left of it and draws. step() is beginFrame() then
+  // endFrame().
+  void beginFrame(bool stopAfterStarts = false);
+  void continueFrame();
+  bool endFrame();
   // Ticks the last step ran.
   int lastTicks() const { return lastTicks_; }
   // Keeps the input of every tick from now on (null: nobody listens).
@@ -194,7 +204,12 @@ class Engine {
   void wake(GameObject& obj);
   void fireEnable(GameObject& obj, bool on);
   void markRemoved(GameObject& obj);
-  void tick();
+  // A tick in parts: phases 1-3; phases 4-9; then what they made starts and
+  // the tick's edges go.
+  void beginTick();
+  void midTick();
+  void endTick();
+  void finishOpenTick();
   void runStarts();
   void runUpdates();
   void runTasks();
@@ -230,6 +245,9 @@ class Engine {
   // little early (see Engine::step).
   double owed_ = 0;
   int lastTicks_ = 0;
+  enum class TickPart { None, Started, Built };
+  TickPart openTick_ = TickPart::None;  // how far the last tick begun has run
+  bool frameOpen_ = false;              // beginFrame ran and endFrame has not
   Recorder* recorder_ = nullptr;
   std::mt19937_64 rng_;
   std::uint64_t randomDraws_ = 0;

@@ -120,6 +120,9 @@ std::optional<Key> pageKey(int code) {
 
 class WebBackend final : public Backend {
  public:
+  // The page paints a text in about a millisecond, a phone in four.
+  static constexpr int kTexturesPerStep = 3;
+
   WebBackend() : drawer_(textures_) {}
 
   void resize(double cssW, double cssH, double dpr) {
@@ -191,6 +194,7 @@ class WebBackend final : public Backend {
   bool fixedStep() const override { return false; }
 
   void render(Engine& engine) override {
+    if (holdDrawing_) return;
     const DrawList& list = drawer_.build(engine, outW_, outH_);
     const IRect v = viewportOf(list.box);
     gl_begin(list.outputW, list.outputH, list.background.r, list.background.g, list.background.b, v.x, v.y,
@@ -203,6 +207,10 @@ class WebBackend final : public Backend {
             static_cast<int>(list.batches.size()));
     gl_end();
   }
+  // A frame run ahead of its drawing (a step of the start) draws nothing.
+  void holdDrawing(bool on) { holdDrawing_ = on; }
+  // Paints a few of the textures the next frame draws; true while some are left.
+  bool paintAhead(Engine& engine) { return drawer_.prepare(engine, outW_, outH_, kTexturesPerStep); }
   bool screenshot(const std::string&) override { return false; }  // the page takes its own
   AudioDevice& audio() override { return audio_; }
   void openUrl(const std::string& url) override { open_url(url.data(), static_cast<int>(url.size())); }
@@ -219,6 +227,7 @@ class WebBackend final : public Backend {
   double dpr_ = 1;
   int outW_ = 480, outH_ = 854;
   Insets safeCss_{};
+  bool holdDrawing_ = false;
 };
 
 struct Game {
@@ -229,11 +238,40 @@ struct Game {
   double workMs = 0;
   std::string dumpText;
   bool quit = false;
+  // The start after gf_start, in steps the page may run in tasks of their
+  // own (gf_prepare); the first frame runs whatever it did not.
+  std::string firstScene;
+  bool sceneStarted = false;
+  bool halfTicked = false;   // the first frame's tick has begun and not ended
+  bool sceneBuilt = false;   // it has run its scene phase
+  bool tickedAhead = false;  // the first frame's tick has run, its drawing has not
+  int paintSteps = 0;        // of the first frame's textures, made ahead
 };
+
+// Enough for every text and picture of the home menu; a texture the page
+// fails to make is asked for again by each step, so the steps are bounded.
+constexpr int kMaxPaintSteps = 16;
 
 Game& game() {
   static Game g;
   return g;
+}
+
+// Ends a frame of the engine; false (and the page told) once the game has quit.
+bool endFrame(Game& g) {
+  const bool go = g.engine->endFrame();
+  if (!go) {
+    g.quit = true;
+    Prefs::close();
+    app_quit();
+  }
+  return go;
+}
+
+void startFirstScene(Game& g) {
+  if (g.sceneStarted) return;
+  g.sceneStarted = true;
+  g.engine->startScene(g.firstScene);
 }
 
 // Screen places of the active objects, for tests that aim taps: name, CSS
@@ -304,7 +342,8 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
   // The page's game is recorded from its first scene on, as the window's is.
   g.recorder = std::make_unique<gf::Recorder>(seed, first, "", gf::Prefs::serialize(gf::Prefs::all()));
   g.engine->setRecorder(g.recorder.get());
-  g.engine->startScene(first);
+  // The first scene is built by gf_prepare, or else by the first frame.
+  g.firstScene = first;
   return 0;
 }
 
@@ -313,10 +352,50 @@ GF_EXPORT(gf_start) int gf_start(const char* args, int len) {
 GF_EXPORT(gf_language) const char* gf_language() { return gf::i18n::language().c_str(); }
 
 // Reads what the first scene would otherwise read inside its first frame (the
-// animation clips), in a task of the page's own between the start and that
-// frame. Loading them earlier changes nothing but when the reading happens.
-GF_EXPORT(gf_preload) void gf_preload() {
-  if (game().engine) gf::Animations::loadAll();
+// animation clips), a file a call, so the page can give each call a task of
+// its own between the start and that frame: 1 while files are left. Loading
+// them earlier changes nothing but when the reading happens; what is not read
+// yet is read when a clip is first asked for.
+GF_EXPORT(gf_preload) int gf_preload() { return game().engine && gf::Animations::loadSome(1) ? 1 : 0; }
+
+// The rest of the start, a step a call, for the page to run in tasks of its
+// own once the canvas has its size (gf_resize): the first scene is built; the
+// first frame's ticks run (the loading scene hands over to the home menu,
+// which is built and started); its texts and pictures are made, a few a step.
+// The next gf_frame then only draws, with no tick of its own. 1 while steps
+// are left. A page that never calls it gets the same game: the first gf_frame
+// does all of it.
+GF_EXPORT(gf_prepare) int gf_prepare() {
+  gf::Game& g = game();
+  if (!g.engine || g.quit) return 0;
+  if (!g.sceneStarted) {
+    gf::startFirstScene(g);
+    return 1;
+  }
+  // The first frame's tick in three steps: up to the loading scene's start,
+  // up to the home menu built, then its start; nothing is drawn.
+  if (g.engine->time().frame == 0) {
+    g.backend->setFrameTime(gf::Engine::kTick);
+    g.engine->beginFrame(true);
+    g.halfTicked = true;
+    return 1;
+  }
+  if (g.halfTicked && !g.sceneBuilt) {
+    g.engine->continueFrame();
+    g.sceneBuilt = true;
+    return 1;
+  }
+  if (g.halfTicked) {
+    g.halfTicked = false;
+    g.backend->holdDrawing(true);
+    const bool go = gf::endFrame(g);
+    g.backend->holdDrawing(false);
+    g.tickedAhead = go;
+    return go ? 1 : 0;
+  }
+  if (!g.tickedAhead || g.paintSteps >= gf::kMaxPaintSteps) return 0;
+  ++g.paintSteps;
+  return g.backend->paintAhead(*g.engine) ? 1 : 0;
 }
 
 GF_EXPORT(gf_resize) void gf_resize(double cssW, double cssH, double dpr) {
@@ -332,15 +411,19 @@ GF_EXPORT(gf_safe_area) void gf_safe_area(double top, double right, double botto
 GF_EXPORT(gf_frame) int gf_frame(double dt) {
   gf::Game& g = game();
   if (!g.engine || g.quit) return 0;
-  g.backend->setFrameTime(dt);
   const double start = gf::nowMs();
-  const bool go = g.engine->step();
-  g.workMs = gf::nowMs() - start;
-  if (!go) {
-    g.quit = true;
-    gf::Prefs::close();
-    app_quit();
+  gf::startFirstScene(g);
+  // The ticks this frame owed ran ahead, in gf_prepare: it only draws them.
+  if (g.tickedAhead) dt = 0;
+  g.tickedAhead = false;
+  if (g.halfTicked) {
+    g.halfTicked = false;
+  } else {
+    g.backend->setFrameTime(dt);
+    g.engine->beginFrame();
   }
+  const bool go = gf::endFrame(g);
+  g.workMs = gf::nowMs() - start;
   return go ? 1 : 0;
 }
 

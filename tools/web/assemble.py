@@ -33,11 +33,14 @@ def run(cmd):
     subprocess.run(cmd, check=True)
 
 
-def copy_wasm(src, dst):
+def copy_wasm(src, dst, keep_names=False):
     if shutil.which("wasm-opt"):
+        # With its names kept (-g), a profile of the page names the game's
+        # functions; the code is the same as the shipped one's.
+        strip = ["-g"] if keep_names else ["--strip-debug"]
         try:
-            run(["wasm-opt", "-Oz", "--strip-debug", "--strip-producers", src, "-o", dst])
-            return "wasm-opt -Oz --strip-debug"
+            run(["wasm-opt", "-Oz", *strip, "--strip-producers", src, "-o", dst])
+            return "wasm-opt -Oz " + strip[0]
         except subprocess.CalledProcessError:
             print("assemble: wasm-opt failed; the wasm is shipped as built", file=sys.stderr)
     shutil.copyfile(src, dst)
@@ -218,6 +221,8 @@ def main():
                     help="a native build's generated sounds (music/, sound/)")
     ap.add_argument("--assets", default=os.path.join(REPO, "assets"))
     ap.add_argument("--out", default=os.path.join(REPO, "build-web", "site"))
+    ap.add_argument("--keep-names", action="store_true",
+                    help="keep the wasm's function names, for profiles (tools/web/profile.mjs)")
     args = ap.parse_args()
     if not os.path.exists(args.wasm):
         sys.exit(f"assemble: no {args.wasm}: build the web target first")
@@ -225,7 +230,7 @@ def main():
     if os.path.isdir(out):
         shutil.rmtree(out)
     os.makedirs(out)
-    how = copy_wasm(args.wasm, os.path.join(out, "gemfall.wasm"))
+    how = copy_wasm(args.wasm, os.path.join(out, "gemfall.wasm"), args.keep_names)
     run([sys.executable, os.path.join(HERE, "pack.py"), "--assets", args.assets, "--sounds", args.sounds,
          "--out", os.path.join(out, "gemfall.data"), "--later", os.path.join(out, "gemfall-sounds.data"),
          "--cache", os.path.join(os.path.dirname(os.path.abspath(out)), "music-cache")])
