@@ -1,6 +1,13 @@
-// The page's drawing: a WebGL2 renderer of the batched, tinted quads the game
-// submits each frame, and the textures it asks for (SVG sprites rasterized at
-// the size the canvas needs, PNGs, and text in the bundled font).
+// The game's drawing, in two halves. GlCore is the WebGL2 renderer of the
+// batched, tinted quads the game submits each frame and of the textures it is
+// handed; it needs no page, so it runs on the page's canvas or, in a worker
+// (web/glworker.js), on the canvas handed over as an OffscreenCanvas, which
+// takes making the context, the shaders and every upload off the page's
+// thread. GlRenderer stays on the page: it paints the textures the game asks
+// for (SVG sprites rasterized at the size the canvas needs, PNGs, and text in
+// the bundled font: an SVG can only be decoded on the page) and hands them to
+// whichever of the two draws, a GlCore of its own or a WorkerGpu that posts
+// each frame to the worker.
 //
 // Painting a picture or a text the first time costs about its size in pixels
 // (a background at a phone's density is millions). A frame paints inside the
@@ -44,6 +51,11 @@ export const FONT_FAMILY = { regular: "GemfallSans", bold: "GemfallSansBold" };
 // of its own, fetched only for that language; text falls back to it letter by letter.
 export const EXTRA_FAMILY = { regular: "GemfallExtra", bold: "GemfallExtraBold" };
 
+const BATCH_BYTES = 8 * 4;
+// The context's attributes, the same wherever it is made (the worker's probe too).
+export const CONTEXT_OPTIONS = { alpha: false, antialias: false, depth: false, stencil: false,
+  premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance" };
+
 // Starts compiling a shader. Its status is asked for only when the program is
 // linked and used: asking waits for the compiler, which works on meanwhile.
 function compile(gl, type, source) {
@@ -53,27 +65,17 @@ function compile(gl, type, source) {
   return s;
 }
 
-export class GlRenderer {
-  // pictures: the pack's decoded pictures (Pictures), set before the first frame.
-  constructor(canvas, pictures = null) {
+// The WebGL2 side, on a canvas or an OffscreenCanvas (w x h: the drawing
+// buffer's size, given before the context is made, so it is made once).
+export class GlCore {
+  constructor(canvas, w, h) {
     this.canvas = canvas;
-    this.pictures = pictures;
-    this.pending = 0; // textures not painted yet (picture decoding, or queued)
-    this.made = 0; // textures painted so far (pictures and text)
-    this.queue = []; // [id, entry] waiting to be painted
-    this.msPerPixel = 10 / 1e6; // painting's cost, learned as it goes
-    this.spentMs = 0; // painting inside the current game frame
-    this.textures = new Map(); // id -> { tex, recipe }
-    this.nextId = 1;
-    this.warned = new Set();
-    this.scratch = document.createElement("canvas");
-    // A canvas kept in memory, not on the GPU: pictures are rasterized at once
-    // on this thread, so the first frames of a scene do not stall the GPU
-    // process for seconds while it draws big SVGs there.
-    this.ctx2d = this.scratch.getContext("2d", { willReadFrequently: true });
-    this.lineRatio = new Map();
-    const gl = canvas.getContext("webgl2", { alpha: false, antialias: false, depth: false, stencil: false,
-      premultipliedAlpha: true, preserveDrawingBuffer: false, powerPreference: "high-performance" });
+    this.resize(w, h);
+    this.textures = new Map(); // id -> WebGL texture
+    this.frames = 0; // frames ended
+    this.drawn = 0; // frames drawn (here: as soon as they end)
+    this.onRestored = () => {}; // every texture is to be handed again
+    const gl = canvas.getContext("webgl2", CONTEXT_OPTIONS);
     if (!gl) throw new Error("WebGL2 is not available");
     this.gl = gl;
     canvas.addEventListener("webglcontextlost", (e) => {
@@ -83,14 +85,23 @@ export class GlRenderer {
     canvas.addEventListener("webglcontextrestored", () => {
       this.lost = false;
       this.ready = false;
+      this.textures.clear();
       this.compileShaders();
       this.setup();
-      for (const entry of this.textures.values()) entry.tex = this.upload(this.paint(entry.recipe) || new ImageData(1, 1));
+      this.onRestored();
     });
     // The shaders compile from now on; the rest is made by setup(), in a task
-    // of the page's own once the game's files are in (or at the first use).
+    // of its own once the game's files are in (or at the first use).
     this.ready = false;
     this.compileShaders();
+  }
+
+  // A size it already has is left alone: setting it clears the drawing buffer.
+  resize(w, h) {
+    if (w > 0 && h > 0 && (this.canvas.width !== w || this.canvas.height !== h)) {
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
   }
 
   compileShaders() {
@@ -104,6 +115,11 @@ export class GlRenderer {
     gl.linkProgram(prog);
     gl.flush();
     this.prog = prog;
+  }
+
+  // Resolves once the drawing can start (the same for a worker's drawing).
+  async whenReady() {
+    this.setup();
   }
 
   setup() {
@@ -141,11 +157,6 @@ export class GlRenderer {
     // Premultiplied, as a canvas keeps its pixels: an upload then copies them
     // as they are, where straight alpha had each pixel divided first.
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-
-    // The fonts' first use reads their files: done here rather than inside
-    // the first frame (they are loaded by the time setup() is called).
-    this.fontFor(16, false);
-    this.fontFor(16, true);
 
     this.white = gl.createTexture();
     gl.bindTexture(gl.TEXTURE_2D, this.white);
@@ -218,8 +229,7 @@ export class GlRenderer {
       const id = batches[o], first = batches[o + 1], count = batches[o + 2];
       if (count <= 0 || first < 0 || first + count > nQuads) continue;
       if (id !== bound) {
-        const entry = this.textures.get(id);
-        gl.bindTexture(gl.TEXTURE_2D, entry ? entry.tex : this.white);
+        gl.bindTexture(gl.TEXTURE_2D, this.textures.get(id) ?? this.white);
         bound = id;
       }
       if (batches[o + 5] < 0) this.scissor(...this.viewport);
@@ -228,7 +238,262 @@ export class GlRenderer {
     }
   }
 
-  end() {}
+  end() {
+    this.drawn = ++this.frames;
+  }
+
+  flush() {}
+
+  // ---- textures ----
+
+  // Texture id from a painted canvas (or an ImageBitmap); null gives it one
+  // transparent pixel until its picture is painted.
+  texture(id, source) {
+    this.setup();
+    const gl = this.gl;
+    this.free(id);
+    const tex = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, tex);
+    if (source) gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    else gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    this.params();
+    this.textures.set(id, tex);
+  }
+
+  free(id) {
+    const tex = this.textures.get(id);
+    if (tex === undefined) return;
+    this.gl.deleteTexture(tex);
+    this.textures.delete(id);
+  }
+
+  // Where the page paints a texture before handing it over.
+  scratch() {
+    return document.createElement("canvas");
+  }
+}
+
+// The drawing in a worker (web/glworker.js), seen from the page as a GlCore:
+// each frame's calls are queued, its quads and batches copied out of the
+// game's memory into buffers the worker hands back once it has drawn them,
+// its textures turned into ImageBitmaps; all of it posted in one message
+// (transferred, not copied) when the frame ends.
+export class WorkerGpu {
+  // The worker at url drawing on the canvas, or null where a worker cannot
+  // draw WebGL2 (asked of an OffscreenCanvas of its own before the page's
+  // canvas is handed over: once it is, the page can no longer draw on it).
+  // WorkerGpu.refused says why it was not (for the console and the tests).
+  static async open(url, canvas, w, h, timeoutMs = 15000) {
+    const no = (why) => {
+      WorkerGpu.refused = why;
+      return null;
+    };
+    if (typeof OffscreenCanvas !== "function" || typeof canvas.transferControlToOffscreen !== "function")
+      return no("no OffscreenCanvas");
+    // Painting must be able to hand over a texture within the frame.
+    if (typeof OffscreenCanvas.prototype.transferToImageBitmap !== "function") return no("no transferToImageBitmap");
+    let worker;
+    try {
+      worker = new Worker(url, { type: "module" });
+    } catch (err) {
+      return no(`no module worker (${err.message})`);
+    }
+    const ok = await new Promise((resolve) => {
+      const timer = setTimeout(() => resolve("no answer from the worker"), timeoutMs);
+      const done = (v) => {
+        clearTimeout(timer);
+        resolve(v);
+      };
+      worker.onmessage = (e) => done(e.data.probe === true || "no WebGL2 in a worker");
+      worker.onerror = (e) => {
+        e.preventDefault?.();
+        done(`the worker did not start (${e.message || "its script did not load"})`);
+      };
+      worker.postMessage({ probe: true });
+    });
+    if (ok !== true) {
+      worker.terminate();
+      return no(ok);
+    }
+    return new WorkerGpu(worker, canvas, w, h);
+  }
+
+  constructor(worker, canvas, w, h) {
+    this.worker = worker;
+    this.ops = [];
+    this.transfer = [];
+    this.pool = []; // buffers the worker has handed back
+    this.frames = 0;
+    this.drawn = 0;
+    this.lost = false; // the worker keeps track of its context
+    this.onRestored = () => {};
+    this.onError = (msg) => console.error(`gemfall: drawing: ${msg}`);
+    this.readyWaiters = [];
+    this.failed = null;
+    this.size = [w, h];
+    worker.onmessage = (e) => this.receive(e.data);
+    worker.onerror = (e) => {
+      e.preventDefault?.();
+      this.fault(e.message || "the drawing's worker stopped");
+    };
+    const off = canvas.transferControlToOffscreen();
+    worker.postMessage({ canvas: off, w, h }, [off]);
+  }
+
+  receive(m) {
+    if (m.buffers) for (const b of m.buffers) if (this.pool.length < 4) this.pool.push(b);
+    if (m.drawn !== undefined) this.drawn = m.drawn;
+    if (m.ready) for (const w of this.readyWaiters.splice(0)) w.resolve();
+    if (m.restored) this.onRestored();
+    if (m.error) this.fault(m.error);
+  }
+
+  fault(msg) {
+    if (this.failed) return;
+    this.failed = msg;
+    for (const w of this.readyWaiters.splice(0)) w.reject(new Error(msg));
+    this.onError(msg);
+  }
+
+  // Resolves once the worker's context and shaders are made.
+  whenReady() {
+    if (this.failed) return Promise.reject(new Error(this.failed));
+    return new Promise((resolve, reject) => {
+      this.readyWaiters.push({ resolve, reject });
+      this.worker.postMessage({ setup: true });
+    });
+  }
+
+  resize(w, h) {
+    if (w === this.size[0] && h === this.size[1]) return;
+    this.size = [w, h];
+    this.ops.push(["resize", w, h]);
+  }
+
+  begin(...args) {
+    this.ops.push(["begin", ...args]);
+  }
+
+  // A buffer of at least n bytes, handed back by the worker where one is.
+  buffer(n) {
+    const i = this.pool.findIndex((b) => b.byteLength >= n);
+    if (i >= 0) return this.pool.splice(i, 1)[0];
+    return new ArrayBuffer(Math.max(65536, 2 ** Math.ceil(Math.log2(n))));
+  }
+
+  draw(buffer, vertsPtr, nQuads, batchesPtr, nBatches) {
+    if (nQuads <= 0) return;
+    const vb = nQuads * QUAD_BYTES, bb = nBatches * BATCH_BYTES;
+    const out = this.buffer(vb + bb);
+    const bytes = new Uint8Array(out);
+    bytes.set(new Uint8Array(buffer, vertsPtr, vb));
+    bytes.set(new Uint8Array(buffer, batchesPtr, bb), vb);
+    this.ops.push(["draw", out, nQuads, vb, nBatches]);
+    this.transfer.push(out);
+  }
+
+  end() {
+    this.ops.push(["end"]);
+    ++this.frames;
+    this.flush();
+  }
+
+  texture(id, source) {
+    const bitmap = source ? source.transferToImageBitmap() : null;
+    this.ops.push(["tex", id, bitmap]);
+    if (bitmap) this.transfer.push(bitmap);
+  }
+
+  free(id) {
+    this.ops.push(["free", id]);
+  }
+
+  // Posts what is queued (a texture painted between frames goes with the next frame).
+  flush() {
+    if (!this.ops.length) return;
+    this.worker.postMessage({ ops: this.ops, frame: this.frames }, this.transfer);
+    this.ops = [];
+    this.transfer = [];
+  }
+
+  // An OffscreenCanvas of the page's own: its picture is taken out of it at
+  // once as an ImageBitmap, which moves to the worker without a copy.
+  scratch() {
+    return new OffscreenCanvas(1, 1);
+  }
+}
+
+// The page's side of the drawing: the textures the game asks for, painted
+// here and handed to gpu (a GlCore or a WorkerGpu).
+export class GlRenderer {
+  // pictures: the pack's decoded pictures (Pictures), set before the first frame.
+  constructor(gpu, pictures = null) {
+    this.gpu = gpu;
+    this.pictures = pictures;
+    this.pending = 0; // textures not painted yet (picture decoding, or queued)
+    this.made = 0; // textures painted so far (pictures and text)
+    this.queue = []; // [id, entry] waiting to be painted
+    this.msPerPixel = 10 / 1e6; // painting's cost, learned as it goes
+    this.spentMs = 0; // painting inside the current game frame
+    this.textures = new Map(); // id -> { recipe, w, h }
+    this.nextId = 1;
+    this.warned = new Set();
+    this.scratch = gpu.scratch();
+    // A canvas kept in memory, not on the GPU: pictures are rasterized at once
+    // on this thread, so the first frames of a scene do not stall the GPU
+    // process for seconds while it draws big SVGs there.
+    this.ctx2d = this.scratch.getContext("2d", { willReadFrequently: true });
+    this.lineRatio = new Map();
+    // A lost context that comes back has lost every texture: each is painted again.
+    gpu.onRestored = () => {
+      for (const [id, entry] of this.textures) this.gpu.texture(id, this.paint(entry.recipe));
+      this.gpu.flush();
+    };
+  }
+
+  // Waits for the drawing's context and shaders, in a task of the page's own
+  // once the game's files are in.
+  async setup() {
+    await this.gpu.whenReady();
+    // The fonts' first use reads their files: done here rather than inside
+    // the first frame (they are loaded by the time setup() is called).
+    this.fontFor(16, false);
+    this.fontFor(16, true);
+  }
+
+  // ---- frames ----
+
+  // The drawing buffer's size, in device pixels.
+  resize(w, h) {
+    this.gpu.resize(w, h);
+  }
+
+  begin(w, h, r, g, b, vx, vy, vw, vh) {
+    this.gpu.begin(w, h, r, g, b, vx, vy, vw, vh);
+  }
+
+  draw(buffer, vertsPtr, nQuads, batchesPtr, nBatches) {
+    this.gpu.draw(buffer, vertsPtr, nQuads, batchesPtr, nBatches);
+  }
+
+  end() {
+    this.gpu.end();
+  }
+
+  // Hands over what was painted outside a frame (a frame hands over its own).
+  flush() {
+    this.gpu.flush();
+  }
+
+  // Frames the game has drawn, and of those the ones on the screen by now
+  // (a worker draws a frame a little after the page has sent it).
+  get frames() {
+    return this.gpu.frames;
+  }
+
+  get drawn() {
+    return this.gpu.drawn;
+  }
 
   // ---- textures ----
 
@@ -289,16 +554,10 @@ export class GlRenderer {
     return { css: `${size}px ${family}, ${extra}, sans-serif`, ascent: size * r.ascent };
   }
 
-  upload(source) {
-    if (!source) return null;
-    this.setup();
+  // Hands a painted texture (null: a blank one) to the drawing.
+  upload(id, source) {
     ++this.made;
-    const gl = this.gl;
-    const tex = gl.createTexture();
-    gl.bindTexture(gl.TEXTURE_2D, tex);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
-    this.params();
-    return tex;
+    this.gpu.texture(id, source);
   }
 
   // Called before each game frame: paints queued textures for a few
@@ -308,8 +567,8 @@ export class GlRenderer {
     for (let n = 0; this.queue.length && (n === 0 || performance.now() - t0 < budgetMs); ++n) {
       const [id, entry] = this.queue.shift();
       --this.pending;
-      if (this.textures.get(id) !== entry || this.lost) continue;
-      this.fill(entry);
+      if (this.textures.get(id) !== entry || this.gpu.lost) continue;
+      this.fill(id, entry);
     }
     this.spentMs = 0;
   }
@@ -319,18 +578,17 @@ export class GlRenderer {
     return this.spentMs + pixels * this.msPerPixel <= PAINT_IN_FRAME_MS;
   }
 
-  // Paints an entry's recipe into its texture, timing it.
-  fill(entry) {
+  // Paints an entry's recipe into texture id, timing it.
+  fill(id, entry) {
     const t0 = performance.now();
     const source = this.paint(entry.recipe);
     if (!source) return false;
-    if (entry.tex) this.gl.deleteTexture(entry.tex);
-    entry.tex = this.upload(source);
     entry.w = source.width;
     entry.h = source.height;
+    this.upload(id, source);
     const ms = performance.now() - t0;
     this.spentMs += ms;
-    const pixels = source.width * source.height;
+    const pixels = entry.w * entry.h;
     if (pixels >= 4096) this.msPerPixel = 0.7 * this.msPerPixel + 0.3 * (ms / pixels);
     return true;
   }
@@ -338,7 +596,8 @@ export class GlRenderer {
   // A blank texture of the given size that is painted from the queue.
   later(recipe, w, h) {
     const id = this.nextId++;
-    const entry = { tex: this.upload(new ImageData(1, 1)), recipe, w, h };
+    const entry = { recipe, w, h };
+    this.upload(id, null);
     this.textures.set(id, entry);
     ++this.pending;
     this.queue.push([id, entry]);
@@ -348,9 +607,9 @@ export class GlRenderer {
   // A texture painted now when it fits in the frame, else queued.
   add(recipe, w, h) {
     if (!this.fits(w * h)) return this.later(recipe, w, h);
-    const entry = { tex: null, recipe, w, h };
-    if (!this.fill(entry)) return 0;
+    const entry = { recipe, w, h };
     const id = this.nextId++;
+    if (!this.fill(id, entry)) return 0;
     this.textures.set(id, entry);
     return id;
   }
@@ -367,12 +626,13 @@ export class GlRenderer {
     const img = this.pictures.get(path);
     if (img) return this.add(recipe, recipe.w || img.width, recipe.h || img.height);
     const id = this.nextId++;
-    const entry = { tex: this.upload(new ImageData(1, 1)), recipe, w: recipe.w, h: recipe.h };
+    const entry = { recipe, w: recipe.w, h: recipe.h };
+    this.upload(id, null);
     this.textures.set(id, entry);
     ++this.pending;
     this.pictures.want(path).then((img) => {
       // Decoded: painted from the queue before one of the next frames.
-      if (this.textures.get(id) === entry && img && !this.lost) this.queue.push([id, entry]);
+      if (this.textures.get(id) === entry && img && !this.gpu.lost) this.queue.push([id, entry]);
       else --this.pending;
     });
     return id;
@@ -398,9 +658,8 @@ export class GlRenderer {
   }
 
   free(id) {
-    const e = this.textures.get(id);
-    if (!e) return;
-    if (e.tex) this.gl.deleteTexture(e.tex);
+    if (!this.textures.has(id)) return;
+    this.gpu.free(id);
     this.textures.delete(id);
   }
 }

@@ -2,7 +2,7 @@
 // progress bar, decodes every picture and the font before the first frame,
 // then runs the game on requestAnimationFrame with the real frame time.
 import { Wasi, WasiExit } from "./wasi.js";
-import { GlRenderer, FONT_FAMILY, EXTRA_FAMILY } from "./gl.js";
+import { GlCore, GlRenderer, WorkerGpu, FONT_FAMILY, EXTRA_FAMILY } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
 import { Pictures } from "./pictures.js";
@@ -221,31 +221,39 @@ function startArgs() {
 
 // ---- running ----
 
-// Gives the canvas as many pixels as the screen has under it (a size it
-// already has is left alone: setting it clears the drawing buffer).
-function fitCanvas() {
+// As many pixels as the screen has under the canvas.
+function canvasSize() {
   const dpr = window.devicePixelRatio || 1;
   const r = canvas.getBoundingClientRect();
-  const w = Math.max(1, Math.round(r.width * dpr)), h = Math.max(1, Math.round(r.height * dpr));
-  if (canvas.width !== w || canvas.height !== h) {
-    canvas.width = w;
-    canvas.height = h;
+  return { r, dpr, w: Math.max(1, Math.round(r.width * dpr)), h: Math.max(1, Math.round(r.height * dpr)) };
+}
+
+// The drawing: on the page, or with "?drawing=worker" in a worker where the
+// browser lets one draw WebGL2 on the canvas handed over to it (the page's
+// thread then never makes the context or uploads a texture; else it draws on
+// the page). The worker is asked for, not the rule: in chromium without a GPU
+// (SwiftShader) a third page that makes a worker's WebGL2 context while two
+// others draw in theirs waits until they close (docs/web.md).
+// Either way the context is made at the canvas's final size: a WebGL canvas
+// resized after its context is made allocates its drawing buffer a second time.
+async function makeGpu() {
+  const { w, h } = canvasSize();
+  if (new URLSearchParams(location.search).get("drawing") === "worker") {
+    const gpu = await WorkerGpu.open(new URL("glworker.js", import.meta.url), canvas, w, h);
+    if (gpu) return gpu;
+    timing.drawingRefused = WorkerGpu.refused;
+    console.info(`gemfall: drawing on the page: ${WorkerGpu.refused}`);
   }
-  return { r, dpr };
+  return new GlCore(canvas, w, h);
 }
 
 async function run() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
     return fail("This browser cannot run Gemfall", "It has no WebAssembly. Try a current Chrome, Firefox, Safari or Edge.");
-  let gl;
-  try {
-    // At its final size first: a WebGL canvas resized after its context is
-    // made allocates its drawing buffer a second time.
-    fitCanvas();
-    gl = new GlRenderer(canvas);
-  } catch (err) {
-    return fail("This browser cannot run Gemfall", "It has no WebGL2 (or it is turned off). Try a current browser, or turn on hardware acceleration.");
-  }
+  const noWebGl = () => fail("This browser cannot run Gemfall",
+    "It has no WebGL2 (or it is turned off). Try a current browser, or turn on hardware acceleration.");
+  // Made while the files download.
+  const gpuP = makeGpu().then((gpu) => gpu, () => null);
   const mark = (what) => { timing[what] = performance.now(); };
   const progress = new Progress(["gemfall.wasm", "gemfall.data", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"]);
   // Everything at once: the module compiles, the pictures decode and the
@@ -253,24 +261,33 @@ async function run() {
   const modP = fetchModule("gemfall.wasm", progress).then((m) => (mark("compiledMs"), m));
   const packP = fetchBytes("gemfall.data", progress).then(async (data) => {
     mark("packMs");
-    const pack = unpack(data);
-    gl.pictures = new Pictures(pack.files);
-    return pack;
+    return unpack(data);
   });
   const fontP = Promise.all([fetchBytes("DejaVuSans.ttf", progress), fetchBytes("DejaVuSans-Bold.ttf", progress)])
     .then(([r, b]) => loadFonts(r, b)).then(() => mark("fontsMs"));
+  const loaded = Promise.all([modP, packP, fontP]);
+  loaded.catch(() => {}); // a failure is told below, once the drawing is known
+  const gpu = await gpuP;
+  if (!gpu) return noWebGl();
+  timing.drawing = gpu instanceof WorkerGpu ? "worker" : "page";
+  gpu.onError = (msg) => fail("Gemfall stopped", `the drawing failed (${msg})`);
   let files, later, module;
   try {
-    [module, { files, later }] = await Promise.all([modP, packP, fontP]);
+    [module, { files, later }] = await loaded;
   } catch (err) {
     return fail(err instanceof LoadError ? "Gemfall could not load" : "Gemfall could not start", err.message);
   }
+  const gl = new GlRenderer(gpu, new Pictures(files));
   status.textContent = "Starting…";
   // The drawing's shaders, in a task of their own, once the files are in: the
   // browser has readied the context meanwhile, so asking whether they compiled
   // waits for nothing that was not already done.
   await nextTask();
-  gl.setup();
+  try {
+    await gl.setup();
+  } catch (err) {
+    return fail("Gemfall could not start", err.message);
+  }
   mark("glMs");
   await nextTask();
 
@@ -354,7 +371,8 @@ async function run() {
   };
 
   const resize = () => {
-    const { r, dpr } = fitCanvas();
+    const { r, dpr, w, h } = canvasSize();
+    gl.resize(w, h);
     exports.gf_resize(r.width, r.height, dpr);
     exports.gf_safe_area?.(...safeArea.insets());
   };
@@ -458,6 +476,7 @@ async function run() {
   window.addEventListener("beforeunload", leave);
   document.addEventListener("visibilitychange", () => document.visibilityState === "hidden" && leave());
   let texturesLastFrame = 0;
+  let wholeFrame = null; // the first frame with every picture painted
   const frame = (t) => {
     if (state !== "running") return;
     const dt = last === null ? 1 / 60 : (t - last) / 1000;
@@ -477,8 +496,11 @@ async function run() {
       timing.firstFrameMs = performance.now();
       timing.firstFrameWorkMs = exports.gf_frame_work_ms();
     }
-    // The first whole frame: every picture it asked for is drawn.
-    if (timing.navigationToFirstFrameMs === null && gl.pending === 0) {
+    gl.flush();
+    // The first whole frame: every picture it asked for is painted, and the
+    // frame is on the screen (a worker draws it a little after it is sent).
+    if (wholeFrame === null && gl.pending === 0) wholeFrame = gl.frames;
+    if (timing.navigationToFirstFrameMs === null && wholeFrame !== null && gl.drawn >= wholeFrame) {
       timing.navigationToFirstFrameMs = performance.now();
       gl.pictures.start().then(() => mark("imagesMs"));
       // The sounds next, then the offline cache, which takes what the page

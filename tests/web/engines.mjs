@@ -6,19 +6,19 @@
 //
 // The journey: the page loads and draws the home screen, Arcade, world 1,
 // level 1, a swap by touch or mouse that scores, the level won, a reload that
-// keeps its stars, and a reload with the server gone that plays from the
-// offline cache.
+// keeps its stars, the home screen drawn in a worker (?drawing=worker), and a
+// reload with the server gone that plays from the offline cache.
 //
 //   node tests/web/engines.mjs [build-web/site]     GEMFALL_ENGINES=chromium,firefox,webkit
 import { describe, test, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
-import { serve, launch, newPage, closePage, dump, waitScene, waitDump, sleep, PHONE } from "./lib.mjs";
+import { serve, launch, newPage, closePage, dump, waitScene, waitDump, sleep, decodePng, PHONE } from "./lib.mjs";
 import { closeAd, tapObject, tapUntil, winLevel, waitSettled, bestSwap, dragSwap } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -124,6 +124,7 @@ class WebDriverPage {
   }
 
   viewport() { return { hasTouch: false }; }
+  async screenshot() { return Buffer.from(await this.cmd("GET", "/screenshot"), "base64"); }
   goto(url) { return this.cmd("POST", "/url", { url }); }
   reload() { return this.cmd("POST", "/refresh", {}); }
   close() { return this.cmd("DELETE", "").catch(() => {}); }
@@ -214,12 +215,30 @@ async function toLevelMap(page) {
   await tapUntil(page, "World1", async () => (await dump(page, "scene")).scene === "MapSelect", "the level map");
 }
 
-async function journey(page, server) {
+// The home screen as the engine shows it (build-web/engine-NAME.png): the
+// game's canvas is in the screenshot, whichever thread draws it.
+async function homeShown(page, name) {
+  await sleep(1000);
+  const png = Buffer.from(await page.screenshot({ type: "png" }));
+  writeFileSync(join(here, "..", "..", "build-web", `engine-${name}.png`), png);
+  const { w, h, px } = decodePng(png);
+  const colours = new Set();
+  for (let y = 0; y < h; y += Math.max(1, Math.floor(h / 40))) {
+    for (let x = 0; x < w; x += Math.max(1, Math.floor(w / 20))) {
+      const i = (y * w + x) * 4;
+      colours.add(`${px[i] >> 4},${px[i + 1] >> 4},${px[i + 2] >> 4}`);
+    }
+  }
+  assert.ok(colours.size > 30, `the screenshot shows the home screen (${colours.size} colours)`);
+}
+
+async function journey(page, server, name) {
   await page.goto(server.url);
   await running(page);
   await waitScene(page, "HomeScene");
   const home = await dump(page, "where");
   assert.ok(home.objects.some((o) => o.name === "Arcade" && o.hit), "the home screen shows Arcade");
+  await homeShown(page, name);
   await toLevelMap(page);
   assert.equal((await dump(page, "progress")).unlocked[0], 1, "a fresh player has level 1 open");
   await tapUntil(page, "level1_1", async () => (await dump(page, "scene")).scene === "PlayScene", "level 1");
@@ -248,6 +267,15 @@ async function journey(page, server) {
   const stars = await starsOf();
   assert.ok(stars >= 1 && stars <= 3, `level 1 keeps its stars after a reload (${stars})`);
 
+  // The drawing in a worker, asked for: where the engine can, the worker draws
+  // what the screenshot shows (else the page does), and offline too.
+  await page.goto(server.url + "?drawing=worker");
+  await running(page);
+  await waitScene(page, "HomeScene");
+  const { drawing, drawingRefused } = await page.evaluate(() => window.gemfall.timing());
+  console.log(`  ${name}, asked to draw in a worker, draws on the ${drawing}'s thread${drawingRefused ? ` (${drawingRefused})` : ""}`);
+  await homeShown(page, `${name}-worker`);
+
   // Offline: the worker has the bundle; with the server gone, a reload plays.
   await waitPage(page, async () => {
     if (!navigator.serviceWorker || !navigator.serviceWorker.controller) return "no worker in control yet";
@@ -274,7 +302,7 @@ describe("the first visit in each engine", { concurrency: true }, () => {
       const own = await serve(site);
       const { page, close } = await engine.open();
       try {
-        await journey(page, own);
+        await journey(page, own, name);
       } finally {
         await close();
         await own.close().catch(() => {});

@@ -3,6 +3,7 @@
 // that turn the game's logical positions into taps on the page.
 import { existsSync } from "node:fs";
 import { before, after } from "node:test";
+import { inflateSync } from "node:zlib";
 import { serve } from "../../tools/web/server.mjs";
 
 // The pinned puppeteer-core of package.json (npm ci); it never downloads a browser.
@@ -114,3 +115,33 @@ export async function waitDump(page, what, fn, label, timeout = 20000) {
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A PNG screenshot as RGBA rows (8-bit RGB or RGBA, as the browser writes them).
+export function decodePng(buf) {
+  let p = 8, w = 0, h = 0, type = 0;
+  const idat = [];
+  while (p < buf.length) {
+    const len = buf.readUInt32BE(p), kind = buf.toString("latin1", p + 4, p + 8), data = buf.subarray(p + 8, p + 8 + len);
+    if (kind === "IHDR") [w, h, type] = [data.readUInt32BE(0), data.readUInt32BE(4), data[9]];
+    if (kind === "IDAT") idat.push(data);
+    p += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : 3, stride = w * bpp, raw = inflateSync(Buffer.concat(idat));
+  const px = Buffer.alloc(w * h * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < h; ++y) {
+    const f = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+      const pred = f === 1 ? a : f === 2 ? b : f === 3 ? (a + b) >> 1 : f === 4 ? (pa <= pb && pa <= pc ? a : pb <= pc ? b : c) : 0;
+      line[i] = (line[i] + pred) & 255;
+    }
+    for (let x = 0; x < w; ++x) {
+      for (let k = 0; k < 3; ++k) px[(y * w + x) * 4 + k] = line[x * bpp + k];
+      px[(y * w + x) * 4 + 3] = bpp === 4 ? line[x * bpp + 3] : 255;
+    }
+    prev = line;
+  }
+  return { w, h, px };
+}

@@ -31,11 +31,11 @@ if (!existsSync(join(site, "gemfall.wasm"))) {
 }
 
 // The other test files (the WASI layer, the page's own checks, the screen,
-// first visit, the start in steps, sound, results, language, saves, input, replay) run in the same command, beside
+// first visit, the start in steps, sound, results, language, saves, input, replay, drawing) run in the same command, beside
 // this file's tests: a few at a time, each in a process and a browser of its
 // own, so no file waits for another's slow game clock.
 process.env.GEMFALL_WEB_SITE = site;
-const others = ["wasi", "page", "screen", "firstvisit", "start", "sound", "results", "language", "saves", "input", "replay"].map((f) =>
+const others = ["wasi", "page", "screen", "firstvisit", "start", "sound", "results", "language", "saves", "input", "replay", "drawing"].map((f) =>
   join(here, `${f}.test.mjs`));
 const otherFiles = runOthers(others);
 

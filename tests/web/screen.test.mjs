@@ -9,8 +9,7 @@ import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { inflateSync } from "node:zlib";
-import { serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE } from "./lib.mjs";
+import { serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, decodePng, PHONE } from "./lib.mjs";
 import { openLevelMap, tapObject, tapUntil, where, winLevel, waitSettled } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -43,36 +42,6 @@ async function open(viewport, prepare) {
   await page.goto(server.url);
   await waitRunning(page);
   return page;
-}
-
-// A PNG screenshot as RGBA rows (8-bit RGB or RGBA, as the browser writes them).
-function decodePng(buf) {
-  let p = 8, w = 0, h = 0, type = 0;
-  const idat = [];
-  while (p < buf.length) {
-    const len = buf.readUInt32BE(p), kind = buf.toString("latin1", p + 4, p + 8), data = buf.subarray(p + 8, p + 8 + len);
-    if (kind === "IHDR") [w, h, type] = [data.readUInt32BE(0), data.readUInt32BE(4), data[9]];
-    if (kind === "IDAT") idat.push(data);
-    p += 12 + len;
-  }
-  const bpp = type === 6 ? 4 : 3, stride = w * bpp, raw = inflateSync(Buffer.concat(idat));
-  const px = Buffer.alloc(w * h * 4);
-  let prev = Buffer.alloc(stride);
-  for (let y = 0; y < h; ++y) {
-    const f = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
-      const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
-      const pred = f === 1 ? a : f === 2 ? b : f === 3 ? (a + b) >> 1 : f === 4 ? (pa <= pb && pa <= pc ? a : pb <= pc ? b : c) : 0;
-      line[i] = (line[i] + pred) & 255;
-    }
-    for (let x = 0; x < w; ++x) {
-      for (let k = 0; k < 3; ++k) px[(y * w + x) * 4 + k] = line[x * bpp + k];
-      px[(y * w + x) * 4 + 3] = bpp === 4 ? line[x * bpp + 3] : 255;
-    }
-    prev = line;
-  }
-  return { w, h, px };
 }
 
 // Pixels along the four edges of the page that are black: a bar, or the page

@@ -25,7 +25,7 @@ FONTS = {"DejaVuSans.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
          "DejaVuSans-Bold.ttf": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}
 # Latin letters, punctuation and the signs a score or a level name may hold.
 FONT_UNICODES = "U+0000-00FF,U+0131,U+0152-0153,U+0160-0161,U+0178,U+017D-017E,U+2013-2014,U+2018-201E,U+2022,U+2026,U+20AC,U+2122,U+2190-2193,U+2605-2606,U+FFFD"
-PAGE_FILES = ["index.html", "main.js", "wasi.js", "gl.js", "audio.js", "input.js", "pictures.js", "screen.js", "manifest.webmanifest"]
+PAGE_FILES = ["index.html", "main.js", "wasi.js", "gl.js", "glworker.js", "audio.js", "input.js", "pictures.js", "screen.js", "manifest.webmanifest"]
 ICON_ART = os.path.join(REPO, "assets", "sprites", "ui", "icon.svg")
 
 

@@ -5,9 +5,10 @@
 // chromium counts what came down before the game's first frame and how often
 // each file was requested.
 //
-//   node tools/web/lighthouse.mjs [build-web/site] [--runs 3] [--url URL] [--json FILE]
+//   node tools/web/lighthouse.mjs [build-web/site] [--runs 3] [--url URL] [--query Q] [--json FILE]
 // --url measures a server that is already running (e.g. an older bundle
-// under `python3 -m http.server`) instead of serving the folder.
+// under `python3 -m http.server`) instead of serving the folder; --query is
+// added to the page's address ("?drawing=worker").
 import { writeFileSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -25,6 +26,7 @@ const site = resolve(argv.find((a, i) => !a.startsWith("--") && !(i > 0 && argv[
 const RUNS = Number(opt("--runs", 3));
 const given = opt("--url", null);
 const jsonOut = opt("--json", null);
+const query = opt("--query", "");
 
 const lighthouse = await import("lighthouse").then((m) => m.default, () => {
   console.error("lighthouse: the npm package is not installed; run `PUPPETEER_SKIP_DOWNLOAD=1 npm ci` first");
@@ -117,7 +119,7 @@ async function firstVisit(url) {
 }
 
 const server = given ? null : await serve(site);
-const url = given || server.url;
+const url = (given || server.url) + query;
 try {
   const runs = [];
   for (let i = 0; i < RUNS; ++i) runs.push(await audit(url));

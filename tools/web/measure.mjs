@@ -4,7 +4,7 @@
 // per frame (gf_frame_work_ms) while a full classic board and level 1 cascade
 // under a player's swaps, and the size of the wasm memory.
 //
-//   node tools/web/measure.mjs [build-web/site] [--runs 5] [--swaps 20]
+//   node tools/web/measure.mjs [build-web/site] [--runs 5] [--swaps 20] [--query ?drawing=worker]
 import { readFileSync, readdirSync, statSync, existsSync } from "node:fs";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -22,6 +22,8 @@ const site = resolve(argv.find((a, i) => !a.startsWith("--") && !(i > 0 && argv[
   join(here, "..", "..", "build-web", "site"));
 const RUNS = opt("--runs", 5);
 const SWAPS = opt("--swaps", 20);
+// Added to the page's address ("?drawing=worker").
+const QUERY = argv.includes("--query") ? argv[argv.indexOf("--query") + 1] : "";
 if (!existsSync(join(site, "gemfall.wasm"))) {
   console.error(`measure: no bundle in ${site}`);
   process.exit(2);
@@ -102,7 +104,7 @@ async function main() {
     let firstScene = null;
     for (let i = 0; i < RUNS; ++i) {
       const page = await newPage(browser, PHONE);
-      await page.goto(server.url);
+      await page.goto(server.url + QUERY);
       await waitRunning(page);
       const tm = await page.evaluate(() => window.gemfall.timing());
       cold.push(tm.navigationToFirstFrameMs);
@@ -128,7 +130,7 @@ async function main() {
 
     // Work per frame: classic mode's full board, then level 1, under swaps.
     const page = await newPage(browser, PHONE);
-    await page.goto(server.url);
+    await page.goto(server.url + QUERY);
     await waitRunning(page);
     await waitScene(page, "HomeScene");
     await sleep(1500);
