@@ -5,29 +5,20 @@
 // places still plays, or says why it cannot.
 //
 //   node tests/web/drawing.test.mjs [build-web/site]   (run.mjs runs it too)
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { cpSync, mkdtempSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { tmpdir } from "node:os";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, sleep, decodePng, PHONE } from "./lib.mjs";
+import { serve, sharedBrowser, newPage, closePage, waitRunning, waitScene, waitDump, sleep, decodePng, PHONE } from "./lib.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEMFALL_WEB_SITE || process.argv[2] || join(here, "..", "..", "build-web", "site"));
 const skip = existsSync(join(site, "gemfall.wasm")) ? false : `no bundle in ${site}`;
 const SIDEWAYS = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-let server, browser;
-before(async () => {
-  if (skip) return;
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser(site, skip);
 
 const drawing = (page) => page.evaluate(() => window.gemfall.timing().drawing);
 
@@ -70,9 +61,9 @@ function differ(a, b) {
 
 // The home screen upright, then turned sideways, as one path draws them.
 async function shots(query) {
-  const page = await newPage(browser, PHONE);
+  const page = await newPage(shared.browser, PHONE);
   try {
-    await page.goto(server.url + query);
+    await page.goto(shared.server.url + query);
     await waitRunning(page);
     await homeAtRest(page);
     const upright = await blocks(page);
@@ -126,7 +117,7 @@ test("a browser that draws in only one place plays there, and one that cannot dr
   for (const [label, bundle, refused, script, expect] of cases) {
     await t.test(label, async () => {
       const srv = await serve(bundle(), { block: (p) => (refused.includes(p) ? 404 : 0) });
-      const page = await newPage(browser, PHONE);
+      const page = await newPage(shared.browser, PHONE);
       try {
         if (script) await page.evaluateOnNewDocument(script);
         await page.goto(srv.url + "?drawing=worker");

@@ -4,27 +4,18 @@
 // leaves it all to the first frame, must get the same game.
 //
 //   node tests/web/start.test.mjs [build-web/site]   (run.mjs runs it too)
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, waitScene, dump, sleep, PHONE } from "./lib.mjs";
+import { sharedBrowser, newPage, closePage, waitRunning, waitScene, dump, sleep, PHONE } from "./lib.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEMFALL_WEB_SITE || process.argv[2] || join(here, "..", "..", "build-web", "site"));
 const skip = existsSync(join(site, "gemfall.wasm")) ? false : `no bundle in ${site}`;
 
-let server, browser;
-before(async () => {
-  if (skip) return;
-  server = await serve(site);
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser(site, skip);
 
 // Hides the given exports of the module from the page, as an older page that
 // never calls them would see it.
@@ -42,10 +33,10 @@ function hideExports(names) {
 // The home menu of a first visit with seed 7: the objects it is made of, the
 // game's record of its first tick, and what the first frame drew.
 async function firstHome(hidden) {
-  const page = await newPage(browser, PHONE);
+  const page = await newPage(shared.browser, PHONE);
   try {
     if (hidden.length) await page.evaluateOnNewDocument(hideExports, hidden);
-    await page.goto(`${server.url}?seed=7`);
+    await page.goto(`${shared.server.url}?seed=7`);
     await waitRunning(page);
     await waitScene(page, "HomeScene");
     const names = (await dump(page, "where")).objects.map((o) => o.name).sort();
