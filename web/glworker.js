@@ -48,6 +48,9 @@ function run(ops, draw, buffers) {
   }
 }
 
+// A failure goes to the page, which shows it.
+const tell = (err) => self.postMessage({ error: String(err && err.message ? err.message : err) });
+
 function drawWaiting() {
   asked = false;
   const messages = waiting;
@@ -80,12 +83,12 @@ self.onmessage = (e) => {
           try {
             drawWaiting();
           } catch (err) {
-            self.postMessage({ error: String(err && err.message ? err.message : err) });
+            tell(err);
           }
         });
       }
     }
   } catch (err) {
-    self.postMessage({ error: String(err && err.message ? err.message : err) });
+    tell(err);
   }
 };
