@@ -68,9 +68,18 @@ LEVELS_PER_WORLD = 99
 # World 1's open boards give up little difficulty for it, so they are held to half a percent of
 # WORLD_STUCK_FILLS fills (a board of its first band that no board of its series beats keeps the
 # first valid one). In worlds 2 and 3 the narrow shapes that stop play are also what makes them
-# slow: world 2 keeps any board, and world 3 only drops the boards that stop most, as far as its
-# win rate may rise, until the curve has another source of difficulty.
+# slow, so world 2 keeps any board (world 3: see below).
 WORLD_STUCK = {1: 0.005, 2: 1.0, 3: 0.3}
+# World 3's wide levels (WORLD3_WIDE) keep only boards that never stop in WORLD_STUCK_FILLS
+# settled fills; its narrow levels, which set the world's pace, keep any (`stuck` in its bands).
+WORLD_STUCK[3] = 0.0
+# The wide boards of world 3: ordinary levels whose number ends in one of `digits` are drawn from
+# these families and knobs in place of the band's (no wanted play time: the first valid board that
+# never stops); the levels between them keep the narrow, slow shapes that set the world's pace.
+WORLD3_WIDE = dict(digits=(2, 7), shapes=("footed", "wide_lattice", "wide_slant", "wide_sticks"),
+                   cells=(46, 54), two=(0.15, 0.2), three=(0.75, 0.8), locks=(5, 8), lock_t=(2, 3),
+                   lock_modes=("scatter", "cap", "cap"), ice5=(4, 7), ice6=(3, 5), ice_t=(2, 3),
+                   max_layers=(130, 150), stuck=WORLD_STUCK[3], seconds=None, asym=0.5)
 
 BAND_DEFAULTS = dict(
     shapes=("rect",),
@@ -89,6 +98,7 @@ BAND_DEFAULTS = dict(
     seconds=None,
     asym=0.0,
     designs=(),
+    wide=None,
     new="",
 )
 
@@ -142,22 +152,22 @@ BANDS = [
          three=(0.45, 0.55), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("cap", "cap", "scatter"),
          ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 118), seconds=(156, 171), move_share=0.7,
          asym=0.5, designs=("moon", "umbrella", "window")),
-    # ---- world 3: everything, slow shapes, more obstacles ---------------------------------
-    dict(world=3, first=1, last=33, stuck=WORLD_STUCK[3], theme="Mixed shapes",
+    # ---- world 3: everything, slow shapes, more obstacles; wide boards between them --------
+    dict(world=3, first=1, last=33, stuck=1.0, theme="Mixed shapes",
          shapes=("islands", "columns", "slant", "slant", "sticks"), cells=(36, 44), two=(0.25, 0.32),
          three=(0.55, 0.70), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 5), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(176, 184), move_share=0.5,
-         asym=0.5, designs=("letter_c", "letter_g", "letter_m")),
-    dict(world=3, first=34, last=66, stuck=WORLD_STUCK[3], theme="Heavy obstacles",
+         asym=0.5, designs=("letter_c", "letter_g", "letter_m"), wide=WORLD3_WIDE),
+    dict(world=3, first=34, last=66, stuck=1.0, theme="Heavy obstacles",
          shapes=("columns", "slant", "sticks", "sticks", "islands", "lattice"), cells=(36, 46), two=(0.25, 0.32),
          three=(0.58, 0.72), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 6), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(179, 187), move_share=0.5,
-         asym=0.5, designs=("seven", "frame", "ladder", "heart")),
-    dict(world=3, first=67, last=99, stuck=WORLD_STUCK[3], theme="Lattices", new="lattices",
+         asym=0.5, designs=("seven", "frame", "ladder", "heart"), wide=WORLD3_WIDE),
+    dict(world=3, first=67, last=99, stuck=1.0, theme="Lattices", new="lattices",
          shapes=("lattice", "lattice", "slant", "sticks", "columns"), cells=(36, 46), two=(0.25, 0.32),
          three=(0.60, 0.75), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(180, 187), move_share=0.5,
-         asym=0.5, designs=("pillars", "bands", "arrow")),
+         asym=0.5, designs=("pillars", "bands", "arrow"), wide=WORLD3_WIDE),
 ]
 
 # The sawtooth: within every band, each SAWTOOTH_EVERY-th level of a world is a harder one and the
@@ -242,6 +252,7 @@ STUCK_FILLS = 100
 # A game makes some 40 to 60 moves, so a board that stops on 1% of them stops about once a game:
 # the world that keeps only boards with room to swap tells that apart with more fills.
 WORLD_STUCK_FILLS = {1: 1000}
+WORLD_STUCK_FILLS[3] = 200
 MAX_STUCK_SHARE = 1.0
 MAX_ATTEMPTS = 200  # boards tried per level before giving up
 
@@ -250,7 +261,7 @@ MOVE_FILLS = 50  # random fills per board for the move check
 MIN_MOVE_FILLS = 1  # at least this many fills must offer a move
 MIN_PLAIN_CELLS = 12  # cells without obstacle: enough for matches to happen
 MIN_PLAIN_SHARE = 0.6  # and at least this share of all cells
-MAX_LAYER_TOTAL = 120  # hard cap on the layer total of any board
+MAX_LAYER_TOTAL = 160  # hard cap on the layer total of any board
 LEVEL_COLOURS = 6  # jewel colours of level mode
 CLASSIC_COLOURS = 7  # jewel colours of classic mode
 
@@ -773,10 +784,10 @@ DESIGNS = {
                 "#######"],
     "cross": ["..###..", "..###..", "#######", "#######", "..###..", "..###..", "..###..", "..###..",
              "..###.."],
-    "bands": ["#######", "#######", ".......", "#######", "#######", ".......", "#######", "#######",
+    "bands": [".......", "#######", "#######", "#######", ".......", "#######", "#######", "#######",
               "#######"],
-    "pillars": ["#.#.#.#", "#.#.#.#", "#.#.#.#", "#.#.#.#", "#######", "#######", "#.#.#.#", "#.#.#.#",
-                "#.#.#.#"],
+    "pillars": ["##.#.##", "##.#.##", "##.#.##", "#######", "#######", "#######", "##.#.##", "##.#.##",
+                "##.#.##"],
     "butterfly": ["##...##", "###.###", "#######", ".#####.", "..###..", ".#####.", "#######", "###.###",
                   "##...##"],
     "bridge": ["###.###", "###.###", "###.###", "#######", "#######", "###.###", "###.###", "###.###",
@@ -803,14 +814,14 @@ DESIGNS = {
                  "#######"],
     "letter_p": ["######.", "#######", "##...##", "##...##", "#######", "######.", "##.....", "##.....",
                  "##....."],
-    "letter_c": [".######", "#######", "##.....", "##.....", "##.....", "##.....", "##.....", "#######",
+    "letter_c": [".######", "#######", "#######", "###....", "###....", "###....", "#######", "#######",
                  ".######"],
-    "letter_g": [".######", "#######", "##.....", "##.....", "##..###", "##..###", "##...##", "#######",
+    "letter_g": [".######", "#######", "###....", "###....", "###.###", "###.###", "###.###", "#######",
                  ".######"],
-    "letter_m": ["##...##", "###.###", "#######", "##.#.##", "##.#.##", "##...##", "##...##", "##...##",
-                 "##...##"],
-    "frame": ["#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#",
-              "#######"],
+    "letter_m": ["#.....#", "##...##", "###.###", "#######", "#######", "###.###", "###.###", "###.###",
+                 "###.###"],
+    "frame": [".#####.", "#######", "###.###", "###.###", "###.###", "###.###", "###.###", "#######",
+              ".#####."],
     "window": ["#######", "#..#..#", "#..#..#", "#..#..#", "#######", "#..#..#", "#..#..#", "#..#..#",
                "#######"],
     "moon": ["..####.", ".####..", "###....", "###....", "###....", "###....", "###....", ".####..",
@@ -831,12 +842,12 @@ DESIGNS = {
     "rocket": ["...#...", "..###..", "..###..", "..###..", "..###..", ".#####.", "#######", "##.#.##",
                "#..#..#"],
     "bone": [".......", "##...##", "###.###", "#######", "#######", "#######", "###.###", "##...##", "......."],
-    "seven": ["#######", "#######", "....###", "...###.", "..###..", "..##...", "..##...", "..##...",
-              "..##..."],
+    "seven": ["#######", "#######", "#######", "....###", "...###.", "..###..", ".###...", ".###...",
+              ".###..."],
     "umbrella": ["...#...", ".#####.", "#######", "#######", "...#...", "...#...", ".#.#...", ".#.#...",
                  ".###..."],
-    "ladder": ["#.....#", "#######", "#.....#", "#.....#", "#######", "#.....#", "#.....#", "#######",
-               "#.....#"],
+    "ladder": ["##...##", "#######", "#######", "##...##", "##...##", "#######", "#######", "##...##",
+               "##...##"],
     "castle": ["#.#.#.#", "#######", "#######", "##...##", "##...##", "##...##", "#######", "#######",
                "#######"],
     "tetris": ["...####", "...####", "...####", "...###.", "###....", "####...", "#######", "..#####", "..#####"],
@@ -1175,6 +1186,115 @@ SHAPE_BUILDERS = dict(rect=rect_shape, holes=holes_shape, islands=islands_shape,
                       full=full_shape, lattice=lattice_shape, slant=slant_shape, terrace=terrace_shape,
                       blocks=blocks_shape, sticks=sticks_shape)
 
+
+# ---- world 3's shapes: the narrow looks drawn with strokes three cells wide ---------------------
+# Boards whose every part is one or two cells wide stop play with "no more moves" every few moves.
+# These keep a look (pillars, a lattice, sticks, a diagonal) but give most of their cells a block at
+# least three wide to swap in; what makes them slow is the narrow parts they keep (a pillar's top,
+# a bar's end) and the layers and obstacles put on them.
+
+# Column sets of wide pillars: runs of three cells side by side, with a narrow pillar in between.
+WIDE_PILLARS = [(0, 1, 2, 4, 5, 6), (0, 1, 5, 6), (0, 1, 3, 5, 6), (1, 2, 4, 5), (0, 2, 3, 4, 6), (2, 3, 4),
+                (0, 1, 2, 3, 4, 5, 6)]
+WIDE_PILLARS_LOPSIDED = [(0, 1, 2, 4, 5), (0, 1, 2, 5, 6), (1, 2, 3, 5, 6), (0, 1, 2, 3, 5, 6), (0, 2, 3, 4),
+                         (0, 1, 3, 4, 5)]
+
+
+def _column_heights(pillars, low, rng, sym):
+    tops = {x: rng.randint(low, H - 1) for x in pillars}
+    if sym:
+        tops = {x: tops.get(min(x, W - 1 - x), tops[x]) for x in pillars}
+    return tops
+
+
+def footed_shape(target, rng, sym=True):
+    """Pillars of different heights standing on a floor of two to four full rows, or hanging from
+    a ceiling of them: the floor always leaves a swap, the pillars' tops are slow to clear."""
+    for _ in range(60):
+        pillars = rng.choice(WIDE_PILLARS[:-1] if sym else WIDE_PILLARS[:-1] + WIDE_PILLARS_LOPSIDED)
+        foot = rng.choice((2, 3, 3, 4))
+        tops = _column_heights(pillars, foot + 2, rng, sym)
+        mask = {(x, y) for x in range(W) for y in range(foot)}
+        for x in pillars:
+            mask |= {(x, y) for y in range(tops[x] + 1)}
+        if rng.random() < 0.35:
+            mask = {(x, H - 1 - y) for x, y in mask}
+        mask = frozenset(mask)
+        if not sym:
+            mask = lopsided(mask, rng)
+        if shape_ok(mask) and len(mask) >= target - 2:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return holes_shape(target, rng, sym)
+
+
+def wide_lattice_shape(target, rng, sym=True):
+    """Wide pillars joined by one or two cross bars two or three rows high."""
+    for _ in range(60):
+        pillars = rng.choice(WIDE_PILLARS[:-1] if sym else WIDE_PILLARS_LOPSIDED)
+        bottom, top = rng.choice((0, 0, 1)), rng.choice((7, 8, 8))
+        mask = {(x, y) for x in pillars for y in range(bottom, top + 1)}
+        for _ in range(rng.choice((1, 1, 2))):
+            high = rng.choice((2, 3))
+            y0 = rng.randint(bottom, top + 1 - high)
+            mask |= {(x, y) for x in range(W) for y in range(y0, y0 + high)}
+        mask = frozenset(mask)
+        if not sym:
+            mask = lopsided(mask, rng)
+        if shape_ok(mask) and len(mask) >= target - 2:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return footed_shape(target, rng, sym)
+
+
+def wide_sticks_shape(target, rng, sym=True):
+    """Separate sticks three cells thick: upright ones three wide, lying ones three high, none
+    touching another, with a pillar of one or two cells now and then."""
+    for _ in range(80):
+        mask = set()
+        for _ in range(40):
+            if len(mask) >= target:
+                break
+            roll = rng.random()
+            if roll < 0.45:
+                w, h = 3, rng.randint(4, H)
+            elif roll < 0.85:
+                w, h = rng.randint(4, W), 3
+            else:
+                w, h = rng.choice((1, 2)), rng.randint(3, 5)
+            x0, y0 = rng.randint(0, W - w), rng.randint(0, H - h)
+            stick = {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
+            if sym:
+                stick |= {mirror(p) for p in stick}
+            halo = {q for p in stick for q in side_neighbours(p)} | stick
+            if halo & mask:
+                continue
+            mask |= stick
+        mask = frozenset(mask)
+        if components(mask) >= 2 and shape_ok(mask) and len(mask) >= target - 4:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return wide_lattice_shape(target, rng, sym)
+
+
+def wide_slant_shape(target, rng, sym=True):
+    """A solid diagonal band, every column a run of four to seven cells, each higher (or lower)
+    than the one beside it; a symmetric one is a chevron."""
+    share = max(4, min(H - 2, int(round(target / W))))
+    runs = {x: max(4, min(H - 2, share + rng.choice((-1, 0, 0, 1)))) for x in range(W)}
+    if sym:
+        runs = {x: runs[min(x, W - 1 - x)] for x in range(W)}
+    slope = rng.choice((0.5, 0.5, 0.75, 1.0)) * rng.choice((1, -1))
+    steps = {x: (min(x, W - 1 - x) if sym else x) for x in range(W)}
+    lows = {x: slope * steps[x] for x in range(W)}
+    shift = min(lows.values())
+    mask = set()
+    for x in range(W):
+        y0 = max(0, min(H - runs[x], int(round(lows[x] - shift))))
+        mask |= {(x, y) for y in range(y0, y0 + runs[x])}
+    return punch_to(frozenset(mask), target, rng, keep_components=True, sym=sym)
+
+
+SHAPE_BUILDERS.update(footed=footed_shape, wide_lattice=wide_lattice_shape, wide_sticks=wide_sticks_shape,
+                      wide_slant=wide_slant_shape)
+
 # --------------------------------------------------------------------------------------------
 # Features: layers, locks and ice. On a symmetric shape they go on mirror-image pairs of cells
 # so the board stays symmetric; on a lopsided one cell by cell.
@@ -1269,6 +1389,9 @@ def knobs_for(index, rng):
     number = index % LEVELS_PER_WORLD + 1
     span = max(1, band["last"] - band["first"])
     progress = (number - band["first"]) / span
+    if band["wide"] is not None and role_of(index) == "plain" and number % 10 in band["wide"]["digits"]:
+        band = dict(band)
+        band.update(band["wide"])
     knobs = dict(band)
     for key in ("cells", "two", "three", "locks", "ice5", "ice6", "max_layers"):
         a, b = band[key]
