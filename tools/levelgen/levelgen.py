@@ -1389,7 +1389,7 @@ def knobs_for(index, rng):
     number = index % LEVELS_PER_WORLD + 1
     span = max(1, band["last"] - band["first"])
     progress = (number - band["first"]) / span
-    if band["wide"] is not None and role_of(index) == "plain" and number % 10 in band["wide"]["digits"]:
+    if is_wide(index):
         band = dict(band)
         band.update(band["wide"])
     knobs = dict(band)
@@ -1427,6 +1427,13 @@ def knobs_for(index, rng):
     if knobs["seconds"] is not None:
         knobs["seconds"] += RETUNE.get(level_name(index), 0)
     return knobs
+
+
+def is_wide(index):
+    """True for an ordinary level that its band's `wide` knobs draw as a wide board."""
+    band = band_of(index)
+    number = index % LEVELS_PER_WORLD + 1
+    return band["wide"] is not None and role_of(index) == "plain" and number % 10 in band["wide"]["digits"]
 
 
 def role_of(index):
@@ -1886,6 +1893,24 @@ def variety_problems(boards):
     return problems
 
 
+def wide_problems(boards):
+    """The wide levels are there to leave room to swap: each must offer a move in as many of its
+    world's settled fills as its `wide` knobs ask (the generator keeps another board only when
+    none of its series does)."""
+    problems = []
+    for index, codes in enumerate(boards):
+        if not is_wide(index):
+            continue
+        world = index // LEVELS_PER_WORLD + 1
+        limit = band_of(index)["wide"]["stuck"]
+        fills = WORLD_STUCK_FILLS.get(world, STUCK_FILLS)
+        share = stuck_share(codes, move_seed_of(index), fills=fills, limit=limit)
+        if share > limit + 1e-9:
+            problems.append("level %s is a wide board but %d of %d settled fills (or more) offer no move, at "
+                            "most %d allowed" % (level_name(index), round(share * fills), fills, round(limit * fills)))
+    return problems
+
+
 def sharing_problems(names, boards, shape_pairs):
     """Boards alike, shapes shared outside the named pairs, one shape twice in a row."""
     problems = []
@@ -2191,6 +2216,7 @@ def run_check(full=False):
                  if os.path.isfile(os.path.join(REPO, MAPS_DIR, level_name(i) + ".txt"))]
     if len(committed) == LEVEL_COUNT:
         problems += variety_problems([parse_map(text)[0] for text in committed])
+        problems += wide_problems([parse_map(text)[0] for text in committed])
         problems += measured_problems(doc, committed)
         problems += compare_sheets(sheet_files(committed, measured_rates(doc)), REPO)
     print("levelgen: checked %d boards%s" % (len(committed), " and regenerated them" if full else ""))
