@@ -63,6 +63,8 @@ LEVELS_PER_WORLD = 99
 #               levels whose number ends in a digit of DESIGN_SLOTS); a design is drawn as it is,
 #               only its layers and obstacles come from the band
 #   new         the feature the band introduces (for the documentation)
+#   wide        knobs that take the place of the band's on its ordinary levels whose number ends in
+#               one of their `digits` (world 3's wide boards, WORLD3_WIDE); None: none
 # Room to swap per world: the share of settled fills without a move that an ordinary board of the
 # world may have (see MAX_STUCK_SHARE); the harder levels of the sawtooth and the designs keep any.
 # World 1's open boards give up little difficulty for it, so they are held to half a percent of
@@ -73,9 +75,8 @@ WORLD_STUCK = {1: 0.005, 2: 1.0, 3: 0.3}
 # World 3's wide levels (WORLD3_WIDE) keep only boards that never stop in WORLD_STUCK_FILLS
 # settled fills; its narrow levels, which set the world's pace, keep any (`stuck` in its bands).
 WORLD_STUCK[3] = 0.0
-# The wide boards of world 3: ordinary levels whose number ends in one of `digits` are drawn from
-# these families and knobs in place of the band's (no wanted play time: the first valid board that
-# never stops); the levels between them keep the narrow, slow shapes that set the world's pace.
+# The wide boards of world 3: drawn from the wide families with heavy layers and obstacles and no
+# wanted play time (the first valid board that never stops), on two levels in every ten.
 WORLD3_WIDE = dict(digits=(2, 7), shapes=("footed", "wide_lattice", "wide_slant", "wide_sticks"),
                    cells=(46, 54), two=(0.15, 0.2), three=(0.75, 0.8), locks=(5, 8), lock_t=(2, 3),
                    lock_modes=("scatter", "cap", "cap"), ice5=(4, 7), ice6=(3, 5), ice_t=(2, 3),
