@@ -67,14 +67,24 @@ LEVELS_PER_WORLD = 99
 #               levels whose number ends in a digit of DESIGN_SLOTS); a design is drawn as it is,
 #               only its layers and obstacles come from the band
 #   new         the feature the band introduces (for the documentation)
+#   wide        knobs that take the place of the band's on its ordinary levels whose number ends in
+#               one of their `digits` (world 3's wide boards, WORLD3_WIDE); None: none
 # Room to swap per world: the share of settled fills without a move that an ordinary board of the
 # world may have (see MAX_STUCK_SHARE); the harder levels of the sawtooth and the designs keep any.
 # World 1's open boards give up little difficulty for it, so they are held to half a percent of
 # WORLD_STUCK_FILLS fills (a board of its first band that no board of its series beats keeps the
 # first valid one). In worlds 2 and 3 the narrow shapes that stop play are also what makes them
-# slow: world 2 keeps any board, and world 3 only drops the boards that stop most, as far as its
-# win rate may rise, until the curve has another source of difficulty.
+# slow, so world 2 keeps any board (world 3: see below).
 WORLD_STUCK = {1: 0.005, 2: 1.0, 3: 0.3}
+# World 3's wide levels (WORLD3_WIDE) keep only boards that never stop in WORLD_STUCK_FILLS
+# settled fills; its narrow levels, which set the world's pace, keep any (`stuck` in its bands).
+WORLD_STUCK[3] = 0.0
+# The wide boards of world 3: drawn from the wide families with heavy layers and obstacles and no
+# wanted play time (the first valid board that never stops), on two levels in every ten.
+WORLD3_WIDE = dict(digits=(2, 7), shapes=("footed", "wide_lattice", "wide_slant", "wide_sticks"),
+                   cells=(46, 54), two=(0.15, 0.2), three=(0.75, 0.8), locks=(5, 8), lock_t=(2, 3),
+                   lock_modes=("scatter", "cap", "cap"), ice5=(4, 7), ice6=(3, 5), ice_t=(2, 3),
+                   max_layers=(130, 150), stuck=WORLD_STUCK[3], seconds=None, asym=0.5)
 
 BAND_DEFAULTS = dict(
     shapes=("rect",),
@@ -97,6 +107,7 @@ BAND_DEFAULTS = dict(
     seconds=None,
     asym=0.0,
     designs=(),
+    wide=None,
     new="",
 )
 
@@ -161,22 +172,22 @@ BANDS = [
          ice5=(1, 4), ice6=(1, 4), ice_t=(1, 2, 3), max_layers=(103, 118), seconds=(166, 178), move_share=0.7,
          asym=0.5, open_digits=WORLD2_OPEN_DIGITS, open=WORLD2_OPEN, design_stuck=WORLD2_OPEN["stuck"],
          stuck_fills=WORLD2_OPEN["stuck_fills"], designs=("bold_moon", "bold_umbrella", "bold_window")),
-    # ---- world 3: everything, slow shapes, more obstacles ---------------------------------
-    dict(world=3, first=1, last=33, stuck=WORLD_STUCK[3], theme="Mixed shapes",
+    # ---- world 3: everything, slow shapes, more obstacles; wide boards between them --------
+    dict(world=3, first=1, last=33, stuck=1.0, theme="Mixed shapes",
          shapes=("islands", "columns", "slant", "slant", "sticks"), cells=(36, 44), two=(0.25, 0.32),
          three=(0.55, 0.70), locks=(3, 5), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 5), ice6=(1, 3), ice_t=(1, 2, 3), max_layers=(110, 120), seconds=(176, 184), move_share=0.5,
-         asym=0.5, designs=("letter_c", "letter_g", "letter_m")),
-    dict(world=3, first=34, last=66, stuck=WORLD_STUCK[3], theme="Heavy obstacles",
+         asym=0.5, designs=("letter_c", "letter_g", "letter_m"), wide=WORLD3_WIDE),
+    dict(world=3, first=34, last=66, stuck=1.0, theme="Heavy obstacles",
          shapes=("columns", "slant", "sticks", "sticks", "islands", "lattice"), cells=(36, 46), two=(0.25, 0.32),
          three=(0.58, 0.72), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 6), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(112, 120), seconds=(179, 187), move_share=0.5,
-         asym=0.5, designs=("seven", "frame", "ladder", "heart")),
-    dict(world=3, first=67, last=99, stuck=WORLD_STUCK[3], theme="Lattices", new="lattices",
+         asym=0.5, designs=("seven", "frame", "ladder", "heart"), wide=WORLD3_WIDE),
+    dict(world=3, first=67, last=99, stuck=1.0, theme="Lattices", new="lattices",
          shapes=("lattice", "lattice", "slant", "sticks", "columns"), cells=(36, 46), two=(0.25, 0.32),
          three=(0.60, 0.75), locks=(4, 6), lock_t=(1, 2, 3), lock_modes=("scatter", "low", "cap"),
          ice5=(3, 5), ice6=(2, 4), ice_t=(1, 2, 3), max_layers=(114, 120), seconds=(180, 187), move_share=0.5,
-         asym=0.5, designs=("pillars", "bands", "arrow")),
+         asym=0.5, designs=("pillars", "bands", "arrow"), wide=WORLD3_WIDE),
 ]
 
 # The sawtooth: within every band, each SAWTOOTH_EVERY-th level of a world is a harder one and the
@@ -215,7 +226,7 @@ SHAPE_PAIRS = (("113", "365"),)
 RETUNE = {"264": -24, "279": -16, "348": -8, "364": -8, "368": -16, "382": -8, "398": -8}
 RESEED = {"110": 1, "130": 7, "140": 2, "150": 6, "160": 3, "170": 1, "180": 2, "190": 2, "210": 2, "230": 1,
           "250": 1, "260": 3, "264": 1, "270": 2, "280": 11, "290": 4, "309": 2, "310": 2, "320": 3, "330": 4,
-          "340": 1, "348": 1, "350": 4, "360": 7, "364": 1, "370": 5, "380": 3, "382": 1, "383": 1, "390": 3, "398": 1}
+          "340": 1, "348": 1, "364": 1, "370": 5, "382": 1, "390": 3, "398": 1}
 
 # world 2: each narrow level draws its board from the series that puts it in its place in the curve
 # (won on 55% to 95% of the seeds, a harder level on at most 90%) and that is won with two or more
@@ -225,9 +236,12 @@ RESEED.update({"201": 4, "206": 2, "208": 5, "209": 1, "213": 2, "216": 9, "218"
                "250": 0, "256": 0, "258": 0, "259": 5, "260": 0, "263": 0, "266": 0, "268": 5, "269": 1, "273": 4,
                "276": 2, "278": 1, "279": 2, "280": 1, "283": 6, "286": 4, "288": 3, "289": 3, "290": 1, "293": 12,
                "296": 2, "298": 7, "299": 2})
-# world 3 harder levels that the new shapes of world 2 put out of their place in the sawtooth (the
-# generator keeps a level's shape away from every earlier level's, so world 3 follows world 2)
-RESEED.update({"350": 1, "360": 0, "380": 0})
+# world 3: its wide boards are always won, so its median rests on the narrow levels; those that came
+# out won on 95% of the seeds or more, and the harder levels that lost their place in the sawtooth,
+# draw from a series won on 65% to 90% (the one that stops least where several are); 383 from one it
+# wins more than half the time
+RESEED.update({"301": 6, "304": 7, "316": 2, "328": 11, "329": 5, "333": 1, "350": 3, "359": 4, "360": 0,
+               "363": 11, "380": 0, "383": 10, "384": 11, "386": 1})
 
 # What the check demands of the whole set (see docs/levels.md, "Variety").
 MIN_DESIGNS = 30  # named designs in use
@@ -273,6 +287,7 @@ STUCK_FILLS = 100
 # A game makes some 40 to 60 moves, so a board that stops on 1% of them stops about once a game:
 # the world that keeps only boards with room to swap tells that apart with more fills.
 WORLD_STUCK_FILLS = {1: 1000}
+WORLD_STUCK_FILLS[3] = 200
 MAX_STUCK_SHARE = 1.0
 MAX_ATTEMPTS = 200  # boards tried per level before giving up
 
@@ -281,7 +296,7 @@ MOVE_FILLS = 50  # random fills per board for the move check
 MIN_MOVE_FILLS = 1  # at least this many fills must offer a move
 MIN_PLAIN_CELLS = 12  # cells without obstacle: enough for matches to happen
 MIN_PLAIN_SHARE = 0.6  # and at least this share of all cells
-MAX_LAYER_TOTAL = 120  # hard cap on the layer total of any board
+MAX_LAYER_TOTAL = 160  # hard cap on the layer total of any board
 LEVEL_COLOURS = 6  # jewel colours of level mode
 CLASSIC_COLOURS = 7  # jewel colours of classic mode
 
@@ -804,10 +819,10 @@ DESIGNS = {
                 "#######"],
     "cross": ["..###..", "..###..", "#######", "#######", "..###..", "..###..", "..###..", "..###..",
              "..###.."],
-    "bands": ["#######", "#######", ".......", "#######", "#######", ".......", "#######", "#######",
+    "bands": [".......", "#######", "#######", "#######", ".......", "#######", "#######", "#######",
               "#######"],
-    "pillars": ["#.#.#.#", "#.#.#.#", "#.#.#.#", "#.#.#.#", "#######", "#######", "#.#.#.#", "#.#.#.#",
-                "#.#.#.#"],
+    "pillars": ["##.#.##", "##.#.##", "##.#.##", "#######", "#######", "#######", "##.#.##", "##.#.##",
+                "##.#.##"],
     "butterfly": ["##...##", "###.###", "#######", ".#####.", "..###..", ".#####.", "#######", "###.###",
                   "##...##"],
     "bridge": ["###.###", "###.###", "###.###", "#######", "#######", "###.###", "###.###", "###.###",
@@ -834,14 +849,14 @@ DESIGNS = {
                  "#######"],
     "letter_p": ["######.", "#######", "##...##", "##...##", "#######", "######.", "##.....", "##.....",
                  "##....."],
-    "letter_c": [".######", "#######", "##.....", "##.....", "##.....", "##.....", "##.....", "#######",
+    "letter_c": [".######", "#######", "#######", "###....", "###....", "###....", "#######", "#######",
                  ".######"],
-    "letter_g": [".######", "#######", "##.....", "##.....", "##..###", "##..###", "##...##", "#######",
+    "letter_g": [".######", "#######", "###....", "###....", "###.###", "###.###", "###.###", "#######",
                  ".######"],
-    "letter_m": ["##...##", "###.###", "#######", "##.#.##", "##.#.##", "##...##", "##...##", "##...##",
-                 "##...##"],
-    "frame": ["#######", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#", "#.....#",
-              "#######"],
+    "letter_m": ["#.....#", "##...##", "###.###", "#######", "#######", "###.###", "###.###", "###.###",
+                 "###.###"],
+    "frame": [".#####.", "#######", "###.###", "###.###", "###.###", "###.###", "###.###", "#######",
+              ".#####."],
     "window": ["#######", "#..#..#", "#..#..#", "#..#..#", "#######", "#..#..#", "#..#..#", "#..#..#",
                "#######"],
     "moon": ["..####.", ".####..", "###....", "###....", "###....", "###....", "###....", ".####..",
@@ -862,12 +877,12 @@ DESIGNS = {
     "rocket": ["...#...", "..###..", "..###..", "..###..", "..###..", ".#####.", "#######", "##.#.##",
                "#..#..#"],
     "bone": [".......", "##...##", "###.###", "#######", "#######", "#######", "###.###", "##...##", "......."],
-    "seven": ["#######", "#######", "....###", "...###.", "..###..", "..##...", "..##...", "..##...",
-              "..##..."],
+    "seven": ["#######", "#######", "#######", "....###", "...###.", "..###..", ".###...", ".###...",
+              ".###..."],
     "umbrella": ["...#...", ".#####.", "#######", "#######", "...#...", "...#...", ".#.#...", ".#.#...",
                  ".###..."],
-    "ladder": ["#.....#", "#######", "#.....#", "#.....#", "#######", "#.....#", "#.....#", "#######",
-               "#.....#"],
+    "ladder": ["##...##", "#######", "#######", "##...##", "##...##", "#######", "#######", "##...##",
+               "##...##"],
     "castle": ["#.#.#.#", "#######", "#######", "##...##", "##...##", "##...##", "#######", "#######",
                "#######"],
     "tetris": ["...####", "...####", "...####", "...###.", "###....", "####...", "#######", "..#####", "..#####"],
@@ -1222,6 +1237,115 @@ SHAPE_BUILDERS = dict(rect=rect_shape, holes=holes_shape, islands=islands_shape,
                       full=full_shape, lattice=lattice_shape, slant=slant_shape, terrace=terrace_shape,
                       blocks=blocks_shape, sticks=sticks_shape)
 
+
+# ---- world 3's shapes: the narrow looks drawn with strokes three cells wide ---------------------
+# Boards whose every part is one or two cells wide stop play with "no more moves" every few moves.
+# These keep a look (pillars, a lattice, sticks, a diagonal) but give most of their cells a block at
+# least three wide to swap in; what makes them slow is the narrow parts they keep (a pillar's top,
+# a bar's end) and the layers and obstacles put on them.
+
+# Column sets of wide pillars: runs of three cells side by side, with a narrow pillar in between.
+WIDE_PILLARS = [(0, 1, 2, 4, 5, 6), (0, 1, 5, 6), (0, 1, 3, 5, 6), (1, 2, 4, 5), (0, 2, 3, 4, 6), (2, 3, 4),
+                (0, 1, 2, 3, 4, 5, 6)]
+WIDE_PILLARS_LOPSIDED = [(0, 1, 2, 4, 5), (0, 1, 2, 5, 6), (1, 2, 3, 5, 6), (0, 1, 2, 3, 5, 6), (0, 2, 3, 4),
+                         (0, 1, 3, 4, 5)]
+
+
+def _column_heights(pillars, low, rng, sym):
+    tops = {x: rng.randint(low, H - 1) for x in pillars}
+    if sym:
+        tops = {x: tops.get(min(x, W - 1 - x), tops[x]) for x in pillars}
+    return tops
+
+
+def footed_shape(target, rng, sym=True):
+    """Pillars of different heights standing on a floor of two to four full rows, or hanging from
+    a ceiling of them: the floor always leaves a swap, the pillars' tops are slow to clear."""
+    for _ in range(60):
+        pillars = rng.choice(WIDE_PILLARS[:-1] if sym else WIDE_PILLARS[:-1] + WIDE_PILLARS_LOPSIDED)
+        foot = rng.choice((2, 3, 3, 4))
+        tops = _column_heights(pillars, foot + 2, rng, sym)
+        mask = {(x, y) for x in range(W) for y in range(foot)}
+        for x in pillars:
+            mask |= {(x, y) for y in range(tops[x] + 1)}
+        if rng.random() < 0.35:
+            mask = {(x, H - 1 - y) for x, y in mask}
+        mask = frozenset(mask)
+        if not sym:
+            mask = lopsided(mask, rng)
+        if shape_ok(mask) and len(mask) >= target - 2:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return holes_shape(target, rng, sym)
+
+
+def wide_lattice_shape(target, rng, sym=True):
+    """Wide pillars joined by one or two cross bars two or three rows high."""
+    for _ in range(60):
+        pillars = rng.choice(WIDE_PILLARS[:-1] if sym else WIDE_PILLARS_LOPSIDED)
+        bottom, top = rng.choice((0, 0, 1)), rng.choice((7, 8, 8))
+        mask = {(x, y) for x in pillars for y in range(bottom, top + 1)}
+        for _ in range(rng.choice((1, 1, 2))):
+            high = rng.choice((2, 3))
+            y0 = rng.randint(bottom, top + 1 - high)
+            mask |= {(x, y) for x in range(W) for y in range(y0, y0 + high)}
+        mask = frozenset(mask)
+        if not sym:
+            mask = lopsided(mask, rng)
+        if shape_ok(mask) and len(mask) >= target - 2:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return footed_shape(target, rng, sym)
+
+
+def wide_sticks_shape(target, rng, sym=True):
+    """Separate sticks three cells thick: upright ones three wide, lying ones three high, none
+    touching another, with a pillar of one or two cells now and then."""
+    for _ in range(80):
+        mask = set()
+        for _ in range(40):
+            if len(mask) >= target:
+                break
+            roll = rng.random()
+            if roll < 0.45:
+                w, h = 3, rng.randint(4, H)
+            elif roll < 0.85:
+                w, h = rng.randint(4, W), 3
+            else:
+                w, h = rng.choice((1, 2)), rng.randint(3, 5)
+            x0, y0 = rng.randint(0, W - w), rng.randint(0, H - h)
+            stick = {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
+            if sym:
+                stick |= {mirror(p) for p in stick}
+            halo = {q for p in stick for q in side_neighbours(p)} | stick
+            if halo & mask:
+                continue
+            mask |= stick
+        mask = frozenset(mask)
+        if components(mask) >= 2 and shape_ok(mask) and len(mask) >= target - 4:
+            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return wide_lattice_shape(target, rng, sym)
+
+
+def wide_slant_shape(target, rng, sym=True):
+    """A solid diagonal band, every column a run of four to seven cells, each higher (or lower)
+    than the one beside it; a symmetric one is a chevron."""
+    share = max(4, min(H - 2, int(round(target / W))))
+    runs = {x: max(4, min(H - 2, share + rng.choice((-1, 0, 0, 1)))) for x in range(W)}
+    if sym:
+        runs = {x: runs[min(x, W - 1 - x)] for x in range(W)}
+    slope = rng.choice((0.5, 0.5, 0.75, 1.0)) * rng.choice((1, -1))
+    steps = {x: (min(x, W - 1 - x) if sym else x) for x in range(W)}
+    lows = {x: slope * steps[x] for x in range(W)}
+    shift = min(lows.values())
+    mask = set()
+    for x in range(W):
+        y0 = max(0, min(H - runs[x], int(round(lows[x] - shift))))
+        mask |= {(x, y) for y in range(y0, y0 + runs[x])}
+    return punch_to(frozenset(mask), target, rng, keep_components=True, sym=sym)
+
+
+SHAPE_BUILDERS.update(footed=footed_shape, wide_lattice=wide_lattice_shape, wide_sticks=wide_sticks_shape,
+                      wide_slant=wide_slant_shape)
+
 # --------------------------------------------------------------------------------------------
 # Features: layers, locks and ice. On a symmetric shape they go on mirror-image pairs of cells
 # so the board stays symmetric; on a lopsided one cell by cell.
@@ -1316,6 +1440,9 @@ def knobs_for(index, rng):
     number = index % LEVELS_PER_WORLD + 1
     span = max(1, band["last"] - band["first"])
     progress = (number - band["first"]) / span
+    if is_wide(index):
+        band = dict(band)
+        band.update(band["wide"])
     knobs = dict(band)
     if role_of(index) == "plain" and number % 10 in band["open_digits"]:
         knobs.update(band["open"])
@@ -1353,6 +1480,13 @@ def knobs_for(index, rng):
     if knobs["seconds"] is not None:
         knobs["seconds"] += RETUNE.get(level_name(index), 0)
     return knobs
+
+
+def is_wide(index):
+    """True for an ordinary level that its band's `wide` knobs draw as a wide board."""
+    band = band_of(index)
+    number = index % LEVELS_PER_WORLD + 1
+    return band["wide"] is not None and role_of(index) == "plain" and number % 10 in band["wide"]["digits"]
 
 
 def role_of(index):
@@ -1812,6 +1946,24 @@ def variety_problems(boards):
     return problems
 
 
+def wide_problems(boards):
+    """The wide levels are there to leave room to swap: each must offer a move in as many of its
+    world's settled fills as its `wide` knobs ask (the generator keeps another board only when
+    none of its series does)."""
+    problems = []
+    for index, codes in enumerate(boards):
+        if not is_wide(index):
+            continue
+        world = index // LEVELS_PER_WORLD + 1
+        limit = band_of(index)["wide"]["stuck"]
+        fills = WORLD_STUCK_FILLS.get(world, STUCK_FILLS)
+        share = stuck_share(codes, move_seed_of(index), fills=fills, limit=limit)
+        if share > limit + 1e-9:
+            problems.append("level %s is a wide board but %d of %d settled fills (or more) offer no move, at "
+                            "most %d allowed" % (level_name(index), round(share * fills), fills, round(limit * fills)))
+    return problems
+
+
 def sharing_problems(names, boards, shape_pairs):
     """Boards alike, shapes shared outside the named pairs, one shape twice in a row."""
     problems = []
@@ -2117,6 +2269,7 @@ def run_check(full=False):
                  if os.path.isfile(os.path.join(REPO, MAPS_DIR, level_name(i) + ".txt"))]
     if len(committed) == LEVEL_COUNT:
         problems += variety_problems([parse_map(text)[0] for text in committed])
+        problems += wide_problems([parse_map(text)[0] for text in committed])
         problems += measured_problems(doc, committed)
         problems += compare_sheets(sheet_files(committed, measured_rates(doc)), REPO)
     print("levelgen: checked %d boards%s" % (len(committed), " and regenerated them" if full else ""))
@@ -2455,7 +2608,8 @@ def self_check():
     for name, wanted in (("202", WORLD2_OPEN["shapes"]), ("247", WORLD2_OPEN["shapes"]),
                          ("203", band_of(names_index("203"))["shapes"]), ("201", band_of(names_index("201"))["shapes"]),
                          ("221", EASY_KNOBS["shapes"]), ("220", HARD_KNOBS[2]["shapes"]),
-                         ("102", band_of(names_index("102"))["shapes"]), ("302", band_of(names_index("302"))["shapes"])):
+                         ("102", band_of(names_index("102"))["shapes"]), ("303", band_of(names_index("303"))["shapes"]),
+                         ("302", WORLD3_WIDE["shapes"])):
         shapes = knobs_for(names_index(name), random.Random(1))["shapes"]
         expect(shapes == wanted, "level %s draws from %s, not %s" % (name, shapes, wanted))
 

@@ -63,7 +63,7 @@ FLOW_RULES_ENFORCED = {
     "level_notices": (),
     "game_notices": (),
     "world_notices": (1,),
-    "world_stars": (1, 2),
+    "world_stars": (1, 2, 3),
     "level_stars": (),
 }
 
