@@ -45,6 +45,14 @@ const VERTEX_BYTES = 20;
 // What painting may take inside one game frame, and before each frame.
 export const PAINT_IN_FRAME_MS = 2;
 export const PAINT_BETWEEN_FRAMES_MS = 4;
+// Before the first whole frame the loading screen is all there is to see:
+// painting may take a little more of each frame.
+export const PAINT_WHILE_LOADING_MS = 8;
+// A picture bigger than this is painted a band of rows at a time, a few bands
+// before each frame: rasterizing a whole screen's background at a phone's
+// device scale is one task of 30-80 ms (four times that on a slow phone),
+// a band of this size a few milliseconds.
+export const BAND_PIXELS = 256 * 1024;
 const QUAD_BYTES = VERTEX_BYTES * 4;
 export const FONT_FAMILY = { regular: "GemfallSans", bold: "GemfallSansBold" };
 // The letters a language needs beyond the Latin ones (Cyrillic, CJK): a face
@@ -72,6 +80,7 @@ export class GlCore {
     this.canvas = canvas;
     this.resize(w, h);
     this.textures = new Map(); // id -> WebGL texture
+    this.bands = new Map(); // id -> the texture its bands are being painted into
     this.frames = 0; // frames ended
     this.drawn = 0; // frames drawn (here: as soon as they end)
     this.onRestored = () => {}; // every texture is to be handed again
@@ -86,6 +95,7 @@ export class GlCore {
       this.lost = false;
       this.ready = false;
       this.textures.clear();
+      this.bands.clear();
       this.compileShaders();
       this.setup();
       this.onRestored();
@@ -260,7 +270,35 @@ export class GlCore {
     this.textures.set(id, tex);
   }
 
+  // One band of rows of a w x h texture, painted at row y. The bands go into
+  // a texture of their own, which becomes id's with the last band: until
+  // then id keeps what it showed (a blank), never a half-painted picture.
+  texturePart(id, w, h, y, source, last) {
+    this.setup();
+    const gl = this.gl;
+    let tex = this.bands.get(id);
+    if (y === 0 || !tex) {
+      if (tex) gl.deleteTexture(tex);
+      tex = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, tex);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      this.params();
+      this.bands.set(id, tex);
+    }
+    gl.bindTexture(gl.TEXTURE_2D, tex);
+    if (source) gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    if (!last) return;
+    this.bands.delete(id);
+    this.free(id);
+    this.textures.set(id, tex);
+  }
+
   free(id) {
+    const band = this.bands.get(id);
+    if (band !== undefined) {
+      this.gl.deleteTexture(band);
+      this.bands.delete(id);
+    }
     const tex = this.textures.get(id);
     if (tex === undefined) return;
     this.gl.deleteTexture(tex);
@@ -401,6 +439,12 @@ export class WorkerGpu {
   texture(id, source) {
     const bitmap = source ? source.transferToImageBitmap() : null;
     this.ops.push(["tex", id, bitmap]);
+    if (bitmap) this.transfer.push(bitmap);
+  }
+
+  texturePart(id, w, h, y, source, last) {
+    const bitmap = source ? source.transferToImageBitmap() : null;
+    this.ops.push(["part", id, w, h, y, bitmap, last]);
     if (bitmap) this.transfer.push(bitmap);
   }
 
@@ -562,15 +606,53 @@ export class GlRenderer {
 
   // Called before each game frame: paints queued textures for a few
   // milliseconds (at least one), then opens the frame's own painting budget.
+  // A big picture is painted a band at a time and stays at the queue's head
+  // until its last band is in.
   beforeFrame(budgetMs = PAINT_BETWEEN_FRAMES_MS) {
     const t0 = performance.now();
     for (let n = 0; this.queue.length && (n === 0 || performance.now() - t0 < budgetMs); ++n) {
-      const [id, entry] = this.queue.shift();
-      --this.pending;
-      if (this.textures.get(id) !== entry || this.gpu.lost) continue;
-      this.fill(id, entry);
+      const [id, entry] = this.queue[0];
+      const gone = this.textures.get(id) !== entry || this.gpu.lost;
+      if (gone || this.fillSome(id, entry)) {
+        this.queue.shift();
+        --this.pending;
+      }
     }
     this.spentMs = 0;
+  }
+
+  // Whether a recipe is painted in bands: a picture of more than BAND_PIXELS.
+  banded(recipe, w, h) {
+    return recipe.kind === "image" && w * h > BAND_PIXELS;
+  }
+
+  // Paints the next part of a queued entry: the whole of it, or its next band.
+  // True once it is all painted (or cannot be).
+  fillSome(id, entry) {
+    const img = entry.recipe.kind === "image" ? this.pictures.get(entry.recipe.path) : null;
+    const w = entry.recipe.w || img?.width, h = entry.recipe.h || img?.height;
+    if (!img || !this.banded(entry.recipe, w, h)) {
+      this.fill(id, entry);
+      return true;
+    }
+    const rows = Math.max(16, Math.floor(BAND_PIXELS / w));
+    const y = entry.band ?? 0;
+    const n = Math.min(rows, h - y);
+    const c = this.scratch, ctx = this.ctx2d;
+    c.width = w;
+    c.height = n;
+    ctx.clearRect(0, 0, w, n);
+    // The whole picture, shifted: only this band's rows are rasterized.
+    ctx.drawImage(img, 0, -y, w, h);
+    const last = y + n >= h;
+    this.gpu.texturePart(id, w, h, y, c, last);
+    entry.band = last ? undefined : y + n;
+    if (last) {
+      entry.w = w;
+      entry.h = h;
+      ++this.made;
+    }
+    return last;
   }
 
   // Whether a texture of this many pixels is painted inside the frame now.
@@ -604,9 +686,10 @@ export class GlRenderer {
     return id;
   }
 
-  // A texture painted now when it fits in the frame, else queued.
+  // A texture painted now when it fits in the frame, else queued (a picture
+  // painted in bands always is).
   add(recipe, w, h) {
-    if (!this.fits(w * h)) return this.later(recipe, w, h);
+    if (!this.fits(w * h) || this.banded(recipe, w, h)) return this.later(recipe, w, h);
     const entry = { recipe, w, h };
     const id = this.nextId++;
     if (!this.fill(id, entry)) return 0;

@@ -43,6 +43,10 @@ function run(ops, draw, buffers) {
         core.texture(op[1], op[2]);
         op[2]?.close();
         break;
+      case "part":
+        core.texturePart(op[1], op[2], op[3], op[4], op[5], op[6]);
+        op[5]?.close();
+        break;
       case "free": core.free(op[1]); break;
     }
   }

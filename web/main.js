@@ -2,7 +2,7 @@
 // progress bar, decodes every picture and the font before the first frame,
 // then runs the game on requestAnimationFrame with the real frame time.
 import { Wasi, WasiExit } from "./wasi.js";
-import { GlCore, GlRenderer, WorkerGpu, FONT_FAMILY, EXTRA_FAMILY } from "./gl.js";
+import { GlCore, GlRenderer, WorkerGpu, FONT_FAMILY, EXTRA_FAMILY, PAINT_WHILE_LOADING_MS } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
 import { Pictures } from "./pictures.js";
@@ -482,7 +482,7 @@ async function run() {
     const dt = last === null ? 1 / 60 : (t - last) / 1000;
     last = t;
     input.pollGamepads();
-    gl.beforeFrame();
+    gl.beforeFrame(wholeFrame === null ? PAINT_WHILE_LOADING_MS : undefined);
     let go;
     const made = gl.made;
     try {

@@ -140,3 +140,86 @@ test("a browser that draws in only one place plays there, and one that cannot dr
     });
   }
 });
+
+// A picture of more than BAND_PIXELS is painted a band of rows before each
+// frame. Its texture must end up the picture painted whole (no seam, no band
+// out of place), show nothing until its last band is in, and a picture freed
+// half-way must leave nothing behind.
+test("a big picture painted in bands is the picture painted whole, shown only once whole", { skip }, async () => {
+  const page = await newPage(shared.browser, PHONE);
+  try {
+    await page.goto(shared.server.url + "manifest.webmanifest");
+    const got = await page.evaluate(async () => {
+      const { GlCore, GlRenderer, BAND_PIXELS } = await import("/gl.js");
+      // Stripes and a gradient: any band painted at the wrong rows shows.
+      const W = 1000, H = 700;
+      let lines = "";
+      for (let x = -H; x < W; x += 37) lines += `<path d="M${x} 0 L${x + H} ${H}" stroke="#ff0" stroke-width="9"/>`;
+      const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${H}"><defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="${H}" gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="#203080"/><stop offset="1" stop-color="#e04a8a"/></linearGradient></defs><rect width="${W}" height="${H}" fill="url(#g)"/>${lines}</svg>`;
+      const img = new Image();
+      img.src = "data:image/svg+xml;base64," + btoa(svg);
+      await img.decode();
+      const pictures = { has: () => true, get: () => img, want: async () => img };
+      const core = new GlCore(document.createElement("canvas"), 64, 64);
+      const renderer = new GlRenderer(core, pictures);
+      await renderer.setup();
+      const gl = core.gl;
+      const read = (tex, w, h) => {
+        const fb = gl.createFramebuffer();
+        gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
+        gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, tex, 0);
+        const px = new Uint8Array(w * h * 4);
+        gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        gl.deleteFramebuffer(fb);
+        return px;
+      };
+      // The same picture painted whole into a texture of its own.
+      const whole = document.createElement("canvas");
+      whole.width = W;
+      whole.height = H;
+      // (rasterized on the CPU, as the renderer's own canvas is)
+      whole.getContext("2d", { willReadFrequently: true }).drawImage(img, 0, 0, W, H);
+      core.texture(9999, whole);
+      const reference = read(core.textures.get(9999), W, H);
+
+      const id = renderer.image("big.svg", W, H);
+      const shownAfterOneBand = [];
+      let frames = 0;
+      while (renderer.pending > 0 && frames < 100) {
+        renderer.beforeFrame(0); // one band a frame
+        ++frames;
+        if (renderer.pending > 0) shownAfterOneBand.push(...read(core.textures.get(id), 1, 1));
+      }
+      const banded = read(core.textures.get(id), W, H);
+      let differing = 0;
+      // Rasterized a band at a time the stripes' edges come out a shade
+      // apart (a few levels), so each row is compared on the whole: a band
+      // painted at the wrong rows, or left out, differs by tens of levels.
+      let worstRow = 0, worstRowAt = -1;
+      for (let y = 0; y < H; ++y) {
+        let sum = 0;
+        for (let i = y * W * 4; i < (y + 1) * W * 4; ++i) sum += Math.abs(banded[i] - reference[i]);
+        if (sum / (W * 4) > worstRow) [worstRow, worstRowAt] = [sum / (W * 4), y];
+      }
+      // Freed half-way: dropped from the queue, its half-made texture deleted.
+      const freed = renderer.image("big.svg", W, H);
+      renderer.beforeFrame(0);
+      const halfway = core.bands.size;
+      renderer.free(freed);
+      renderer.beforeFrame(0);
+      return { bands: Math.ceil(H / Math.floor(BAND_PIXELS / W)), frames, worstRow, worstRowAt, shownAfterOneBand,
+        halfway, bandsLeft: core.bands.size, pending: renderer.pending, glError: gl.getError() };
+    });
+    assert.ok(got.bands >= 2, `the test picture is big enough to be painted in ${got.bands} bands`);
+    assert.equal(got.frames, got.bands, "one band is painted before each frame");
+    assert.ok(got.worstRow < 1, `the banded texture is the picture painted whole (row ${got.worstRowAt} differs by ${got.worstRow.toFixed(2)} levels on average)`);
+    assert.ok(got.shownAfterOneBand.every((v) => v === 0), `until its last band the texture stays blank: ${got.shownAfterOneBand}`);
+    assert.equal(got.halfway, 1, "a picture half painted has its bands' texture");
+    assert.equal(got.bandsLeft, 0, "a picture freed half-way leaves no texture behind");
+    assert.equal(got.pending, 0, "and nothing waits for it");
+    assert.equal(got.glError, 0);
+  } finally {
+    await closePage(page);
+  }
+});

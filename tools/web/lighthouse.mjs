@@ -49,7 +49,8 @@ async function audit(url) {
     const port = Number(new URL(browser.wsEndpoint()).port);
     const result = await lighthouse(url, { port, output: "json", logLevel: "error", onlyCategories: ["performance"] });
     const a = result.lhr.audits;
-    const longTasks = (a["long-tasks"]?.details?.items || []).map((t) => t.duration);
+    const items = a["long-tasks"]?.details?.items || [];
+    const longTasks = items.map((t) => t.duration);
     return {
       version: result.lhr.lighthouseVersion,
       score: Math.round(result.lhr.categories.performance.score * 100),
@@ -60,6 +61,8 @@ async function audit(url) {
       si: a["speed-index"].numericValue,
       bytes: a["total-byte-weight"].numericValue,
       longTasks,
+      // where each long task ran and when (simulated ms), for the --json file
+      longTaskSources: items.map((t) => ({ url: t.url, startTime: t.startTime, duration: t.duration })),
       userAgent: result.lhr.environment.hostUserAgent,
     };
   } finally {
