@@ -542,17 +542,20 @@ export class GlRenderer {
   // ---- textures ----
 
   // Paints a texture's recipe into the scratch canvas; null when it cannot.
-  paint(recipe) {
+  // A picture may be painted in part: its rows from y, n of them (all by default).
+  paint(recipe, y = 0, n = Infinity) {
     const c = this.scratch, ctx = this.ctx2d;
     if (recipe.kind === "image") {
       const img = this.pictures.get(recipe.path);
       if (!img) return null;
       const w = recipe.w || img.width, h = recipe.h || img.height;
       if (!(w > 0 && h > 0)) return null;
+      const rows = Math.min(n, h - y);
       c.width = w;
-      c.height = h;
-      ctx.clearRect(0, 0, w, h);
-      ctx.drawImage(img, 0, 0, w, h);
+      c.height = rows;
+      ctx.clearRect(0, 0, w, rows);
+      // The whole picture, shifted: only the rows asked for are rasterized.
+      ctx.drawImage(img, 0, -y, w, h);
       return c;
     }
     const { lines, px, align } = recipe;
@@ -635,18 +638,11 @@ export class GlRenderer {
       this.fill(id, entry);
       return true;
     }
-    const rows = Math.max(16, Math.floor(BAND_PIXELS / w));
     const y = entry.band ?? 0;
-    const n = Math.min(rows, h - y);
-    const c = this.scratch, ctx = this.ctx2d;
-    c.width = w;
-    c.height = n;
-    ctx.clearRect(0, 0, w, n);
-    // The whole picture, shifted: only this band's rows are rasterized.
-    ctx.drawImage(img, 0, -y, w, h);
-    const last = y + n >= h;
+    const c = this.paint(entry.recipe, y, Math.max(16, Math.floor(BAND_PIXELS / w)));
+    const last = y + c.height >= h;
     this.gpu.texturePart(id, w, h, y, c, last);
-    entry.band = last ? undefined : y + n;
+    entry.band = last ? undefined : y + c.height;
     if (last) {
       entry.w = w;
       entry.h = h;

@@ -1210,15 +1210,23 @@ def blocks_shape(target, rng, sym=True):
 def sticks_shape(target, rng, sym=True):
     """Separate sticks: upright ones one or two cells wide and three or more high, lying ones two
     high and three or more long, none touching another."""
+    def size():
+        if rng.random() < 0.6:
+            return rng.choice((1, 1, 2)), rng.randint(3, H)
+        return rng.randint(3, W), 2
+
+    mask = separate_sticks(target, rng, sym, size)
+    return mask if mask is not None else lattice_shape(target, rng, sym)
+
+
+def separate_sticks(target, rng, sym, size):
+    """Sticks of the sizes size() draws, none touching another; None when no try makes a board."""
     for _ in range(80):
         mask = set()
         for _ in range(40):
             if len(mask) >= target:
                 break
-            if rng.random() < 0.6:
-                w, h = rng.choice((1, 1, 2)), rng.randint(3, H)
-            else:
-                w, h = rng.randint(3, W), 2
+            w, h = size()
             x0, y0 = rng.randint(0, W - w), rng.randint(0, H - h)
             stick = {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
             if sym:
@@ -1230,7 +1238,7 @@ def sticks_shape(target, rng, sym=True):
         mask = frozenset(mask)
         if components(mask) >= 2 and shape_ok(mask) and len(mask) >= target - 4:
             return punch_to(mask, target, rng, keep_components=True, sym=sym)
-    return lattice_shape(target, rng, sym)
+    return None
 
 
 SHAPE_BUILDERS = dict(rect=rect_shape, holes=holes_shape, islands=islands_shape, columns=columns_shape,
@@ -1299,30 +1307,16 @@ def wide_lattice_shape(target, rng, sym=True):
 def wide_sticks_shape(target, rng, sym=True):
     """Separate sticks three cells thick: upright ones three wide, lying ones three high, none
     touching another, with a pillar of one or two cells now and then."""
-    for _ in range(80):
-        mask = set()
-        for _ in range(40):
-            if len(mask) >= target:
-                break
-            roll = rng.random()
-            if roll < 0.45:
-                w, h = 3, rng.randint(4, H)
-            elif roll < 0.85:
-                w, h = rng.randint(4, W), 3
-            else:
-                w, h = rng.choice((1, 2)), rng.randint(3, 5)
-            x0, y0 = rng.randint(0, W - w), rng.randint(0, H - h)
-            stick = {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h)}
-            if sym:
-                stick |= {mirror(p) for p in stick}
-            halo = {q for p in stick for q in side_neighbours(p)} | stick
-            if halo & mask:
-                continue
-            mask |= stick
-        mask = frozenset(mask)
-        if components(mask) >= 2 and shape_ok(mask) and len(mask) >= target - 4:
-            return punch_to(mask, target, rng, keep_components=True, sym=sym)
-    return wide_lattice_shape(target, rng, sym)
+    def size():
+        roll = rng.random()
+        if roll < 0.45:
+            return 3, rng.randint(4, H)
+        if roll < 0.85:
+            return rng.randint(4, W), 3
+        return rng.choice((1, 2)), rng.randint(3, 5)
+
+    mask = separate_sticks(target, rng, sym, size)
+    return mask if mask is not None else wide_lattice_shape(target, rng, sym)
 
 
 def wide_slant_shape(target, rng, sym=True):
