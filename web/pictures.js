@@ -10,6 +10,14 @@ const IN_FLIGHT = 8;
 // Runs fn in a task of its own.
 const later = (fn) => setTimeout(fn, 0);
 
+// Bytes as base64, a stretch of them at a time (String.fromCharCode takes
+// so many arguments at most).
+function base64(bytes) {
+  let s = "";
+  for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(s);
+}
+
 export class Pictures {
   // files: Map of asset path -> bytes.
   constructor(files) {
@@ -98,15 +106,16 @@ export class Pictures {
 
   decode(path, e) {
     e.state = "decoding";
-    const blob = new Blob([e.bytes], { type: e.svg ? "image/svg+xml" : "image/png" });
     let job;
     if (e.svg) {
+      // A data: address, not a blob: one: making a blob's address asks the
+      // browser's own process and waits for its answer, 10-30 ms a picture
+      // while the browser is busy (recording a trace, drawing another page).
       const img = new Image();
-      const url = URL.createObjectURL(blob);
-      img.src = url;
-      job = img.decode().then(() => img).finally(() => URL.revokeObjectURL(url));
+      img.src = "data:image/svg+xml;base64," + base64(e.bytes);
+      job = img.decode().then(() => img);
     } else {
-      job = createImageBitmap(blob);
+      job = createImageBitmap(new Blob([e.bytes], { type: "image/png" }));
     }
     return job.then(
       (img) => {
