@@ -16,30 +16,13 @@
 // a time before the next frames, outside the game's work. A texture waiting
 // there is blank until it is painted.
 
-const VERTEX_SHADER = `#version 300 es
-in vec2 aPos;
-in vec2 aUv;
-in vec4 aTint;
-uniform vec2 uSize;
-out vec2 vUv;
-out vec4 vTint;
-void main() {
-  vUv = aUv;
-  vTint = aTint;
-  gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
-}`;
-
-const FRAGMENT_SHADER = `#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vTint;
-uniform sampler2D uTex;
-out vec4 outColor;
-void main() {
-  // The textures hold premultiplied colour (as the canvas they are painted
-  // on does), so the tint is premultiplied too.
-  outColor = texture(uTex, vUv) * vec4(vTint.rgb * vTint.a, vTint.a);
-}`;
+// The shaders are the page's (index.html, where they are linked before the
+// page is first painted); shaderSources() reads them there, and the page hands
+// them to a worker. Attribute locations are the shaders' own (layout), so a
+// program linked anywhere fits the vertex layout below.
+export function shaderSources(doc = document) {
+  return { vertex: doc.getElementById("vertex-shader").textContent, fragment: doc.getElementById("fragment-shader").textContent };
+}
 
 const VERTEX_BYTES = 20;
 // What painting may take inside one game frame, and before each frame.
@@ -47,7 +30,7 @@ export const PAINT_IN_FRAME_MS = 2;
 export const PAINT_BETWEEN_FRAMES_MS = 4;
 // Before the first whole frame the loading screen is all there is to see:
 // painting may take a little more of each frame.
-export const PAINT_WHILE_LOADING_MS = 8;
+export const PAINT_WHILE_LOADING_MS = 7;
 // A picture bigger than this is painted a band of rows at a time, a few bands
 // before each frame: rasterizing a whole screen's background at a phone's
 // device scale is one task of 30-80 ms (four times that on a slow phone),
@@ -76,8 +59,10 @@ function compile(gl, type, source) {
 // The WebGL2 side, on a canvas or an OffscreenCanvas (w x h: the drawing
 // buffer's size, given before the context is made, so it is made once).
 export class GlCore {
-  constructor(canvas, w, h) {
+  // shaders: the two sources, { vertex, fragment } (shaderSources()).
+  constructor(canvas, w, h, shaders) {
     this.canvas = canvas;
+    this.sources = shaders;
     this.resize(w, h);
     this.textures = new Map(); // id -> WebGL texture
     this.bands = new Map(); // id -> the texture its bands are being painted into
@@ -100,10 +85,18 @@ export class GlCore {
       this.setup();
       this.onRestored();
     });
-    // The shaders compile from now on; the rest is made by setup(), in a task
-    // of its own once the game's files are in (or at the first use).
+    // The shaders compile from now on (the page's own canvas has them linked
+    // already, by index.html before the first paint); the rest is made by
+    // setup(), in a task of its own once the game's files are in (or at the
+    // first use).
     this.ready = false;
-    this.compileShaders();
+    const early = canvas.gemfallProgram;
+    if (early && early.gl === gl) {
+      this.prog = early.prog;
+      this.shaders = early.shaders;
+    } else {
+      this.compileShaders();
+    }
   }
 
   // A size it already has is left alone: setting it clears the drawing buffer.
@@ -117,11 +110,8 @@ export class GlCore {
   compileShaders() {
     const gl = this.gl;
     const prog = gl.createProgram();
-    this.shaders = [compile(gl, gl.VERTEX_SHADER, VERTEX_SHADER), compile(gl, gl.FRAGMENT_SHADER, FRAGMENT_SHADER)];
+    this.shaders = [compile(gl, gl.VERTEX_SHADER, this.sources.vertex), compile(gl, gl.FRAGMENT_SHADER, this.sources.fragment)];
     for (const sh of this.shaders) gl.attachShader(prog, sh);
-    gl.bindAttribLocation(prog, 0, "aPos");
-    gl.bindAttribLocation(prog, 1, "aUv");
-    gl.bindAttribLocation(prog, 2, "aTint");
     gl.linkProgram(prog);
     gl.flush();
     this.prog = prog;
@@ -321,7 +311,7 @@ export class WorkerGpu {
   // draw WebGL2 (asked of an OffscreenCanvas of its own before the page's
   // canvas is handed over: once it is, the page can no longer draw on it).
   // WorkerGpu.refused says why it was not (for the console and the tests).
-  static async open(url, canvas, w, h, timeoutMs = 15000) {
+  static async open(url, canvas, w, h, shaders, timeoutMs = 15000) {
     const no = (why) => {
       WorkerGpu.refused = why;
       return null;
@@ -353,10 +343,10 @@ export class WorkerGpu {
       worker.terminate();
       return no(ok);
     }
-    return new WorkerGpu(worker, canvas, w, h);
+    return new WorkerGpu(worker, canvas, w, h, shaders);
   }
 
-  constructor(worker, canvas, w, h) {
+  constructor(worker, canvas, w, h, shaders) {
     this.worker = worker;
     this.ops = [];
     this.transfer = [];
@@ -375,7 +365,7 @@ export class WorkerGpu {
       this.fault(e.message || "the drawing's worker stopped");
     };
     const off = canvas.transferControlToOffscreen();
-    worker.postMessage({ canvas: off, w, h }, [off]);
+    worker.postMessage({ canvas: off, w, h, shaders }, [off]);
   }
 
   receive(m) {
@@ -613,9 +603,13 @@ export class GlRenderer {
   // until its last band is in.
   beforeFrame(budgetMs = PAINT_BETWEEN_FRAMES_MS) {
     const t0 = performance.now();
-    for (let n = 0; this.queue.length && (n === 0 || performance.now() - t0 < budgetMs); ++n) {
+    for (let n = 0; this.queue.length; ++n) {
       const [id, entry] = this.queue[0];
       const gone = this.textures.get(id) !== entry || this.gpu.lost;
+      // The next one is started only where it fits in what is left, by the
+      // cost per pixel seen so far (the first always is, so the queue moves):
+      // one started near the end overran the budget by a whole band.
+      if (!gone && n > 0 && performance.now() - t0 + this.costMs(entry) > budgetMs) break;
       if (gone || this.fillSome(id, entry)) {
         this.queue.shift();
         --this.pending;
@@ -629,6 +623,26 @@ export class GlRenderer {
     return recipe.kind === "image" && w * h > BAND_PIXELS;
   }
 
+  // Rows in one band of a picture w pixels wide.
+  bandRows(w) {
+    return Math.max(16, Math.floor(BAND_PIXELS / w));
+  }
+
+  // What painting the next part of a queued entry should take (0 while its
+  // size is not known: a text, or a picture still decoding).
+  costMs(entry) {
+    const img = entry.recipe.kind === "image" ? this.pictures?.get(entry.recipe.path) : null;
+    const w = entry.recipe.w || img?.width, h = entry.recipe.h || img?.height;
+    if (!img || !w || !h) return 0;
+    const rows = this.banded(entry.recipe, w, h) ? Math.min(this.bandRows(w), h - (entry.band ?? 0)) : h;
+    return w * rows * this.msPerPixel;
+  }
+
+  // Keeps the cost per pixel up to date with a painting just timed.
+  learn(ms, pixels) {
+    if (pixels >= 4096) this.msPerPixel = 0.7 * this.msPerPixel + 0.3 * (ms / pixels);
+  }
+
   // Paints the next part of a queued entry: the whole of it, or its next band.
   // True once it is all painted (or cannot be).
   fillSome(id, entry) {
@@ -638,10 +652,12 @@ export class GlRenderer {
       this.fill(id, entry);
       return true;
     }
+    const t0 = performance.now();
     const y = entry.band ?? 0;
-    const c = this.paint(entry.recipe, y, Math.max(16, Math.floor(BAND_PIXELS / w)));
+    const c = this.paint(entry.recipe, y, this.bandRows(w));
     const last = y + c.height >= h;
     this.gpu.texturePart(id, w, h, y, c, last);
+    this.learn(performance.now() - t0, w * c.height);
     entry.band = last ? undefined : y + c.height;
     if (last) {
       entry.w = w;
@@ -666,8 +682,7 @@ export class GlRenderer {
     this.upload(id, source);
     const ms = performance.now() - t0;
     this.spentMs += ms;
-    const pixels = entry.w * entry.h;
-    if (pixels >= 4096) this.msPerPixel = 0.7 * this.msPerPixel + 0.3 * (ms / pixels);
+    this.learn(ms, entry.w * entry.h);
     return true;
   }
 

@@ -74,7 +74,7 @@ self.onmessage = (e) => {
     if (m.probe) {
       self.postMessage({ probe: probe() });
     } else if (m.canvas) {
-      core = new GlCore(m.canvas, m.w, m.h);
+      core = new GlCore(m.canvas, m.w, m.h, m.shaders);
       core.onRestored = () => self.postMessage({ restored: true });
     } else if (m.setup) {
       core.setup();

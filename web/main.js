@@ -2,7 +2,7 @@
 // progress bar, decodes every picture and the font before the first frame,
 // then runs the game on requestAnimationFrame with the real frame time.
 import { Wasi, WasiExit } from "./wasi.js";
-import { GlCore, GlRenderer, WorkerGpu, FONT_FAMILY, EXTRA_FAMILY, PAINT_WHILE_LOADING_MS } from "./gl.js";
+import { GlCore, GlRenderer, WorkerGpu, shaderSources, FONT_FAMILY, EXTRA_FAMILY, PAINT_WHILE_LOADING_MS } from "./gl.js";
 import { AudioOut } from "./audio.js";
 import { Input } from "./input.js";
 import { Pictures } from "./pictures.js";
@@ -238,13 +238,14 @@ function canvasSize() {
 // resized after its context is made allocates its drawing buffer a second time.
 async function makeGpu() {
   const { w, h } = canvasSize();
+  const shaders = shaderSources();
   if (new URLSearchParams(location.search).get("drawing") === "worker") {
-    const gpu = await WorkerGpu.open(new URL("glworker.js", import.meta.url), canvas, w, h);
+    const gpu = await WorkerGpu.open(new URL("glworker.js", import.meta.url), canvas, w, h, shaders);
     if (gpu) return gpu;
     timing.drawingRefused = WorkerGpu.refused;
     console.info(`gemfall: drawing on the page: ${WorkerGpu.refused}`);
   }
-  return new GlCore(canvas, w, h);
+  return new GlCore(canvas, w, h, shaders);
 }
 
 async function run() {

@@ -150,7 +150,8 @@ test("a big picture painted in bands is the picture painted whole, shown only on
   try {
     await page.goto(shared.server.url + "manifest.webmanifest");
     const got = await page.evaluate(async () => {
-      const { GlCore, GlRenderer, BAND_PIXELS } = await import("/gl.js");
+      const { GlCore, GlRenderer, BAND_PIXELS, shaderSources } = await import("/gl.js");
+      const shaders = shaderSources(new DOMParser().parseFromString(await (await fetch("/")).text(), "text/html"));
       // Stripes and a gradient: any band painted at the wrong rows shows.
       const W = 1000, H = 700;
       let lines = "";
@@ -160,7 +161,7 @@ test("a big picture painted in bands is the picture painted whole, shown only on
       img.src = "data:image/svg+xml;base64," + btoa(svg);
       await img.decode();
       const pictures = { has: () => true, get: () => img, want: async () => img };
-      const core = new GlCore(document.createElement("canvas"), 64, 64);
+      const core = new GlCore(document.createElement("canvas"), 64, 64, shaders);
       const renderer = new GlRenderer(core, pictures);
       await renderer.setup();
       const gl = core.gl;
@@ -219,6 +220,47 @@ test("a big picture painted in bands is the picture painted whole, shown only on
     assert.equal(got.bandsLeft, 0, "a picture freed half-way leaves no texture behind");
     assert.equal(got.pending, 0, "and nothing waits for it");
     assert.equal(got.glError, 0);
+  } finally {
+    await closePage(page);
+  }
+});
+
+// Painting before a frame has a budget: a picture is started only where, by
+// the cost per pixel seen so far, it fits in what is left of it. Checking the
+// time only after each picture let one started near the end run the frame
+// over by a whole picture or band.
+test("painting before a frame starts no picture that would overrun its budget", { skip }, async () => {
+  const page = await newPage(shared.browser, PHONE);
+  try {
+    await page.goto(shared.server.url + "manifest.webmanifest");
+    const got = await page.evaluate(async () => {
+      const { GlCore, GlRenderer, shaderSources } = await import("/gl.js");
+      const shaders = shaderSources(new DOMParser().parseFromString(await (await fetch("/")).text(), "text/html"));
+      const img = new Image();
+      img.src = "data:image/svg+xml;base64," + btoa(`<svg xmlns="http://www.w3.org/2000/svg" width="300" height="300"><circle cx="150" cy="150" r="140" fill="#e04a8a"/></svg>`);
+      await img.decode();
+      const pictures = { has: () => true, get: () => img, want: async () => img };
+      const renderer = new GlRenderer(new GlCore(document.createElement("canvas"), 64, 64, shaders), pictures);
+      await renderer.setup();
+      const paintedBy = (msPerPixel, budgetMs) => {
+        // Costed far over what fits inside a frame, so each one is queued.
+        renderer.msPerPixel = 1;
+        for (const size of [300, 301, 302]) renderer.image("p.svg", size, size);
+        const queued = renderer.pending;
+        renderer.msPerPixel = msPerPixel;
+        renderer.beforeFrame(budgetMs);
+        const painted = queued - renderer.pending;
+        while (renderer.pending) renderer.beforeFrame(1000);
+        return painted;
+      };
+      // 300 x 300 pixels at 1 us each: 90 ms a picture, against a budget of 50.
+      const dear = paintedBy(1e-3, 50);
+      // At 1 ns each (0.09 ms a picture), all three fit.
+      const cheap = paintedBy(1e-6, 50);
+      return { dear, cheap };
+    });
+    assert.equal(got.dear, 1, "only the first picture is painted when the next would not fit (the queue still moves)");
+    assert.equal(got.cheap, 3, "pictures that fit are all painted before the same frame");
   } finally {
     await closePage(page);
   }
