@@ -631,11 +631,17 @@ export class GlRenderer {
   // What painting the next part of a queued entry should take (0 while its
   // size is not known: a text, or a picture still decoding).
   costMs(entry) {
-    const img = entry.recipe.kind === "image" ? this.pictures?.get(entry.recipe.path) : null;
-    const w = entry.recipe.w || img?.width, h = entry.recipe.h || img?.height;
+    const { img, w, h } = this.pictureOf(entry);
     if (!img || !w || !h) return 0;
     const rows = this.banded(entry.recipe, w, h) ? Math.min(this.bandRows(w), h - (entry.band ?? 0)) : h;
     return w * rows * this.msPerPixel;
+  }
+
+  // A queued entry's decoded picture (null for a text, or a picture still
+  // decoding) and the size it is painted at.
+  pictureOf(entry) {
+    const img = entry.recipe.kind === "image" ? this.pictures?.get(entry.recipe.path) : null;
+    return { img, w: entry.recipe.w || img?.width, h: entry.recipe.h || img?.height };
   }
 
   // Keeps the cost per pixel up to date with a painting just timed.
@@ -646,8 +652,7 @@ export class GlRenderer {
   // Paints the next part of a queued entry: the whole of it, or its next band.
   // True once it is all painted (or cannot be).
   fillSome(id, entry) {
-    const img = entry.recipe.kind === "image" ? this.pictures.get(entry.recipe.path) : null;
-    const w = entry.recipe.w || img?.width, h = entry.recipe.h || img?.height;
+    const { img, w, h } = this.pictureOf(entry);
     if (!img || !this.banded(entry.recipe, w, h)) {
       this.fill(id, entry);
       return true;

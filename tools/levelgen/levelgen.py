@@ -1109,6 +1109,17 @@ LATTICE_PILLARS_LOPSIDED = [(0, 1, 3, 5), (0, 2, 3, 5, 6), (1, 3, 4, 6), (0, 2, 
 LATTICE_BARS = (0, 0, 1, 1, 2)  # number of cross bars, weighted
 
 
+def _pillars_board(cells, target, rng, sym):
+    """A drawn set of pillars and bars made a board: lopsided where it need not be symmetric, then
+    punched to the target; None when it is no board or too small (the caller draws again)."""
+    mask = frozenset(cells)
+    if not sym:
+        mask = lopsided(mask, rng)
+    if shape_ok(mask) and len(mask) >= target - 2:
+        return punch_to(mask, target, rng, keep_components=True, sym=sym)
+    return None
+
+
 def lattice_shape(target, rng, sym=True):
     """Pillars joined by a few cross bars: most cells lie on a single line of three, so only a
     few swaps match anywhere and the board clears slowly."""
@@ -1122,11 +1133,9 @@ def lattice_shape(target, rng, sym=True):
             mask |= {(x, y) for x in range(lo, hi + 1)}
             if rng.random() < 0.35 and y + 1 <= top:
                 mask |= {(x, y + 1) for x in range(lo, hi + 1)}
-        mask = frozenset(mask)
-        if not sym:
-            mask = lopsided(mask, rng)
-        if shape_ok(mask) and len(mask) >= target - 2:
-            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+        board = _pillars_board(mask, target, rng, sym)
+        if board is not None:
+            return board
     return columns_shape(target, rng, sym)
 
 
@@ -1278,11 +1287,9 @@ def footed_shape(target, rng, sym=True):
             mask |= {(x, y) for y in range(tops[x] + 1)}
         if rng.random() < 0.35:
             mask = {(x, H - 1 - y) for x, y in mask}
-        mask = frozenset(mask)
-        if not sym:
-            mask = lopsided(mask, rng)
-        if shape_ok(mask) and len(mask) >= target - 2:
-            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+        board = _pillars_board(mask, target, rng, sym)
+        if board is not None:
+            return board
     return holes_shape(target, rng, sym)
 
 
@@ -1296,11 +1303,9 @@ def wide_lattice_shape(target, rng, sym=True):
             high = rng.choice((2, 3))
             y0 = rng.randint(bottom, top + 1 - high)
             mask |= {(x, y) for x in range(W) for y in range(y0, y0 + high)}
-        mask = frozenset(mask)
-        if not sym:
-            mask = lopsided(mask, rng)
-        if shape_ok(mask) and len(mask) >= target - 2:
-            return punch_to(mask, target, rng, keep_components=True, sym=sym)
+        board = _pillars_board(mask, target, rng, sym)
+        if board is not None:
+            return board
     return footed_shape(target, rng, sym)
 
 
