@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "board/MapLoader.hpp"
 #include "platform/App.hpp"
@@ -17,6 +19,7 @@
 #include "platform/Script.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/GameScripts.hpp"
+#include "support/ScratchDir.hpp"
 #include "support/ScriptBinary.hpp"
 
 namespace {
@@ -145,6 +148,38 @@ TEST(BoardScript, ABadStepAnywhereStopsTheScriptBeforeItsFirstStep) {
     EXPECT_TRUE(r.dumps.empty()) << r.text;
     EXPECT_FALSE(std::filesystem::exists(shot));
     EXPECT_EQ(r.text.rfind("script: step 3 " + step.dump() + ": ", 0), 0u) << r.text;
+  }
+}
+
+// A script given no data directory plays in a fresh one of its own, and
+// leaves none behind, whether it ran to its end or stopped at a bad step.
+TEST(BoardScript, ARunWithoutADataDirectoryLeavesNoneBehind) {
+  const gf::test::ScratchDir tmp("gemfall-tmpdir-");
+  struct TmpDirSet {  // the binary's temporary folder for the test's length
+    std::string was;
+    bool had = std::getenv("TMPDIR") != nullptr;
+    explicit TmpDirSet(const std::string& dir) {
+      if (had) was = std::getenv("TMPDIR");
+      ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~TmpDirSet() { had ? ::setenv("TMPDIR", was.c_str(), 1) : ::unsetenv("TMPDIR"); }
+  } set(tmp.path());
+  struct Case {
+    const char* name;
+    Json steps;
+    int code;
+  };
+  const Case cases[] = {
+      {"played to its end", Json::array({{{"frames", 30}}, {{"dump", "scene"}}}), 0},
+      {"stopped at a step", Json::array({{{"frames", 2}}, {{"tap", "nobody"}}}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptRun r = runScript({{"start", {{"scene", "HomeScene"}}}, {"steps", c.steps}});
+    EXPECT_EQ(r.code, c.code) << r.text;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(tmp.path())) left.push_back(e.path().filename());
+    EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
   }
 }
 

@@ -20,6 +20,7 @@
 #include "play/WinUI.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/PrefsSerializer.hpp"
+#include "support/ScratchDir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -57,21 +58,7 @@ bool sameRecords(const std::vector<PlayerRef>& a, const std::vector<PlayerRef>& 
   return true;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/gf-reliability-crash-XXXXXX";
-    if (mkdtemp(tmpl) != nullptr) path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = gf::test::ScratchDir;
 
 // A fresh install that has been started once: the default document stored.
 void installFresh(const std::string& dir) {
@@ -165,7 +152,7 @@ template <class Report>
 }
 
 TEST(ReliabilityCrash, KilledWhileSavingProgressTheNextStartReadsTheStateBeforeOrAfterThatSave) {
-  TempDir dir;
+  const TempDir dir("gf-reliability-crash-");
   ASSERT_FALSE(dir.path().empty());
   installFresh(dir.path());
   std::vector<PlayerRef> before = nextStart(dir.path(), "fresh install");
@@ -224,7 +211,7 @@ template <class Report>
 }
 
 TEST(ReliabilityCrash, KilledWhileRecordingAWinTheWinIsStoredWholeOrNotAtAll) {
-  TempDir dir;
+  const TempDir dir("gf-reliability-crash-");
   ASSERT_FALSE(dir.path().empty());
   installFresh(dir.path());
   std::mt19937 rng(7031);

@@ -8,6 +8,7 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "progress/Sound.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/GameScripts.hpp"
+#include "support/ScratchDir.hpp"
 
 namespace {
 
@@ -60,11 +62,6 @@ class PlayersWindow final : public gf::Backend {
  private:
   std::unique_ptr<gf::AudioDevice> sound_ = gf::makeRecorderDevice();
 };
-
-std::string freshDir() {
-  std::string tmpl = testing::TempDir() + "replay_XXXXXX";
-  return mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string();
-}
 
 // Where a press lands on a jewel, in screen pixels.
 gf::Vec2 screenAt(Jewel& j) {
@@ -102,8 +99,8 @@ ReplayRun replayBinary(const std::string& file) {
 // flick), a tap on nothing between them. Returns the live board dump and
 // leaves the recording in `file`.
 Json playRecorded(const std::vector<double>& frameTimes, std::uint64_t seed, const std::string& file) {
-  const std::string dir = freshDir();
-  gf::Prefs::open(dir);
+  const gf::test::ScratchDir data("replay_");
+  gf::Prefs::open(data.path());
   gf::Log::setQuiet(true);
   Sound::takeCalls();
   registerGameScripts();
@@ -166,8 +163,8 @@ TEST(Replay, AGamePlayedInUnevenFramesReplaysToTheSameBoard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string file = testing::TempDir() + "replay_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(c.seed) + ".replay";
+    const gf::test::ScratchDir scratch("replay_");
+    const std::string file = scratch.path() + "/game.replay";
     const Json live = playRecorded(c.times, c.seed, file);
     ASSERT_EQ(live["scene"], "PlayScene");
     EXPECT_GT(live["score"].get<int>(), 0) << "the moves scored";
@@ -184,9 +181,8 @@ TEST(Replay, AGamePlayedInUnevenFramesReplaysToTheSameBoard) {
 TEST(Replay, ACrashLeavesTheRecordingSoFar) {
   for (int sig : {SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(sig);
-    const std::string file =
-        testing::TempDir() + "crash_" + std::to_string(::getpid()) + "_" + std::to_string(sig) + ".replay";
-    std::remove(file.c_str());
+    const gf::test::ScratchDir scratch("replay_");
+    const std::string file = scratch.path() + "/crash.replay";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

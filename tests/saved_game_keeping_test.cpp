@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/Script.hpp"
+#include "support/ScratchDir.hpp"
 
 namespace {
 
@@ -32,8 +33,15 @@ std::string run(const std::string& command, int* status = nullptr) {
   return out;
 }
 
+// The folder all of this run's data directories are made in, removed when the
+// test program ends.
+const gf::test::ScratchDir& runFolder() {
+  static const gf::test::ScratchDir folder("gemfall_keep_");
+  return folder;
+}
+
 std::string freshDir(const std::string& what) {
-  const std::string dir = testing::TempDir() + "gemfall_keep_" + std::to_string(::getpid()) + "_" + what;
+  const std::string dir = runFolder().path() + "/" + what;
   fs::remove_all(dir);
   fs::create_directories(dir);
   // No interstitial or video ad: the menus go straight on.

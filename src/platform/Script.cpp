@@ -35,11 +35,32 @@ std::map<std::string, Handler>& starts() {
   return m;
 }
 
-std::string freshTempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "gemfall-script-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw Error("cannot make a temporary data directory");
-  return tmpl;
-}
+// A run's own data directory when it was given none: made fresh, so no
+// earlier run's progress leaks in, and removed with everything in it when the
+// run ends, so a thousand test runs leave no thousand folders behind.
+class ScratchDir {
+ public:
+  ScratchDir() = default;
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir() {
+    if (path_.empty()) return;
+    // Nothing may write into it once it is gone.
+    Prefs::close();
+    Log::setFile("");
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& make() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "gemfall-script-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw Error("cannot make a temporary data directory");
+    path_ = std::move(tmpl);
+    return path_;
+  }
+
+ private:
+  std::string path_;
+};
 
 long toFrames(const Json& v, const char* what) {
   if (!v.is_number()) throw Error(std::string(what) + " needs a number");
@@ -333,9 +354,11 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
     err << "script: " << why << '\n';
     return 2;
   }
+  // Declared before the lock and the engine, so it goes last.
+  ScratchDir scratch;
   std::string dataDir;
   try {
-    dataDir = plan.dataDir ? *plan.dataDir : freshTempDir();
+    dataDir = plan.dataDir ? *plan.dataDir : scratch.make();
   } catch (const Error& ex) {
     err << "script: " << ex.what() << '\n';
     return 2;
@@ -443,9 +466,10 @@ int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, s
     return 2;
   }
   if (hooks.registerScripts) hooks.registerScripts();
+  ScratchDir scratch;
   std::string dataDir;
   try {
-    dataDir = freshTempDir();
+    dataDir = scratch.make();
   } catch (const Error& ex) {
     err << "replay: " << ex.what() << '\n';
     return 2;

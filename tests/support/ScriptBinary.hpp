@@ -38,6 +38,7 @@ BinaryRun runGameScript(const Json& script, const std::string& tag) {
   while (std::fgets(buf.data(), buf.size(), p)) r.text += buf.data();
   const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::remove(path.c_str());
   std::istringstream in(r.text);
   for (std::string line; std::getline(in, line);)
     if (!line.empty() && line[0] == '{') r.dumps.push_back(gf::script::Json::parse(line));

@@ -7,11 +7,10 @@
 //   node tests/web/drawing.test.mjs [build-web/site]   (run.mjs runs it too)
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync, rmSync, writeFileSync, existsSync } from "node:fs";
+import { cpSync, rmSync, writeFileSync, existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
-import { tmpdir } from "node:os";
 import { fileURLToPath } from "node:url";
-import { serve, sharedBrowser, newPage, closePage, waitRunning, waitScene, waitDump, sleep, decodePng, PHONE } from "./lib.mjs";
+import { serve, sharedBrowser, newPage, closePage, waitRunning, waitScene, waitDump, sleep, decodePng, PHONE, scratchDir } from "./lib.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEMFALL_WEB_SITE || process.argv[2] || join(here, "..", "..", "build-web", "site"));
@@ -92,7 +91,7 @@ test("the worker draws the home screen as the page does, upright and turned side
 
 // A copy of the bundle whose worker finds no WebGL2 of its own.
 function siteWithoutWorkerGl() {
-  const dir = join(mkdtempSync(join(tmpdir(), "gf-noworkergl-")), "site");
+  const dir = join(scratchDir("gf-noworkergl-"), "site");
   cpSync(site, dir, { recursive: true });
   writeFileSync(join(dir, "glworker.js"), "self.onmessage = () => self.postMessage({ probe: false });\n");
   for (const ext of [".br", ".gz"]) rmSync(join(dir, "glworker.js" + ext), { force: true });

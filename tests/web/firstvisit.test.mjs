@@ -6,11 +6,10 @@
 //   node tests/web/firstvisit.test.mjs [build-web/site]   (run.mjs runs it too)
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { cpSync, mkdtempSync, readFileSync, writeFileSync, existsSync } from "node:fs";
+import { cpSync, readFileSync, writeFileSync, existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
-import { tmpdir } from "node:os";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, PHONE } from "./lib.mjs";
+import { serve, launch, newPage, closePage, waitRunning, PHONE, scratchDir } from "./lib.mjs";
 import { restamp, workerFiles } from "./bundle.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -40,7 +39,7 @@ after(async () => {
 });
 
 test("a first visit downloads every file once, compressed, and a new build only what changed", { skip }, async () => {
-  const copy = join(mkdtempSync(join(tmpdir(), "gf-visit-")), "site");
+  const copy = join(scratchDir("gf-visit-"), "site");
   cpSync(site, copy, { recursive: true, preserveTimestamps: true });
   const srv = await serve(copy);
   const page = await newPage(browser, PHONE);

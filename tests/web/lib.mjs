@@ -1,7 +1,9 @@
 // What the browser tests and the measurements share: a tiny static server for
 // the bundle, the system chromium driven through puppeteer-core, and helpers
 // that turn the game's logical positions into taps on the page.
-import { existsSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { before, after } from "node:test";
 import { inflateSync } from "node:zlib";
 import { serve } from "../../tools/web/server.mjs";
@@ -18,6 +20,15 @@ export const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobil
 
 // The bundle's static server (also `tools/dev.sh web`'s).
 export { serve };
+
+// A fresh folder under the system's temporary one, removed when the test
+// file's process ends: each holds a copy of the bundle or a built module, and
+// a run of the suite must not leave gigabytes behind.
+export function scratchDir(prefix) {
+  const dir = mkdtempSync(join(tmpdir(), prefix));
+  process.once("exit", () => rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
 
 // One server of the bundle and one browser for a test file: started before
 // its first test (unless the file is skipped), closed after its last.

@@ -6,11 +6,10 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, existsSync } from "node:fs";
+import { cpSync, existsSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
-import { tmpdir } from "node:os";
 import { fileURLToPath } from "node:url";
-import { serve, launch, newPage, closePage, waitRunning, dump, sleep, PHONE, DESKTOP } from "./lib.mjs";
+import { serve, launch, newPage, closePage, waitRunning, dump, sleep, PHONE, DESKTOP, scratchDir } from "./lib.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(process.env.GEMFALL_WEB_SITE || process.argv[2] || join(here, "..", "..", "build-web", "site"));
@@ -28,7 +27,7 @@ let server, browser;
 before(async () => {
   if (skip) return;
   // The bundle with the stand-in in place of the game.
-  const dir = join(mkdtempSync(join(tmpdir(), "gf-standin-")), "site");
+  const dir = join(scratchDir("gf-standin-"), "site");
   cpSync(site, dir, { recursive: true });
   execFileSync("clang++-16", [
     "--target=wasm32-wasi", "--sysroot=/usr", "-nostdinc++",

@@ -6,11 +6,10 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, writeFileSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { sharedBrowser, closePage, PHONE } from "./lib.mjs";
+import { sharedBrowser, closePage, PHONE, scratchDir } from "./lib.mjs";
 import { openLevelMap, tapObject, scoreSwaps } from "./play.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -37,7 +36,7 @@ test("a game played in the browser replays headless to the same board", { skip }
     const live = await page.evaluate(() => ({ recording: window.gemfall.recording(), board: window.gemfall.dump("board") }));
     assert.ok(live.board.score > 0, "the swaps scored");
     assert.match(live.recording, /^gemfall-replay 1\n/);
-    const file = join(mkdtempSync(join(tmpdir(), "gemfall-web-replay-")), "page.replay");
+    const file = join(scratchDir("gemfall-web-replay-"), "page.replay");
     writeFileSync(file, live.recording);
     const out = execFileSync(gemfall, ["replay", file], { encoding: "utf8" });
     const replayed = JSON.parse(out.trim().split("\n").filter((l) => l.startsWith("{")).pop());

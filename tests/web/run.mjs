@@ -7,14 +7,14 @@
 //   node tests/web/run.mjs [build-web/site]
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdirSync, cpSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join, dirname, resolve } from "node:path";
-import { tmpdir, cpus } from "node:os";
+import { cpus } from "node:os";
 import { fileURLToPath } from "node:url";
 import { spawn } from "node:child_process";
 import { restamp } from "./bundle.mjs";
 import {
-  serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE, DESKTOP,
+  serve, launch, newPage, closePage, waitRunning, waitScene, waitDump, dump, sleep, PHONE, DESKTOP, scratchDir,
 } from "./lib.mjs";
 import { closeAd, openLevelMap, tapObject, tapUntil, where, winLevel, waitSettled, bestSwap, dragSwap } from "./play.mjs";
 
@@ -598,7 +598,7 @@ test("the home menu, the world select and a level map stay up when left alone fo
 
 test("a new build replaces the cached one", async () => {
   // A copy of the bundle, served, cached, then rebuilt with a changed page.
-  const copy = join(mkdtempSync(join(tmpdir(), "gf-site-")), "site");
+  const copy = join(scratchDir("gf-site-"), "site");
   cpSync(site, copy, { recursive: true });
   const srv = await serve(copy);
   const page = await newPage(browser, PHONE);

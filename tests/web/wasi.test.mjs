@@ -5,11 +5,11 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync } from "node:fs";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { Wasi, WasiExit, E, KEY_PREFIX } from "../../web/wasi.js";
+import { scratchDir } from "./lib.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -19,7 +19,7 @@ function buildFixture() {
   } catch {
     return null;
   }
-  const out = join(mkdtempSync(join(tmpdir(), "gf-wasi-")), "files.wasm");
+  const out = join(scratchDir("gf-wasi-"), "files.wasm");
   execFileSync("clang++-16", [
     "--target=wasm32-wasi", "--sysroot=/usr", "-nostdinc++",
     "-isystem", "/usr/lib/llvm-16/include/wasm32-wasi/c++/v1", "-isystem", "/usr/include/wasm32-wasi",
