@@ -118,6 +118,12 @@ case "${1:-play}" in
     exec ./build/gemfall "$@"
     ;;
   test)
+    # A run needs room for four builds, the browsers' profiles and copies of
+    # the bundle; on a full disk it fails far in, at whatever writes next.
+    free_mb=$(df -Pm . | awk 'NR == 2 { print $4 }')
+    if [ "${free_mb:-0}" -lt 6144 ]; then
+      echo "dev.sh: only ${free_mb} MB free here; a test run needs about 6 GB" >&2
+    fi
     python3 tools/check_layers.py  # no include reaches up the layers
     python3 tools/levelgen/levelgen.py --check
     ctest --test-dir build -j"$(nproc)" --output-on-failure
