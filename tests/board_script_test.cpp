@@ -16,10 +16,10 @@
 #include "board/MapLoader.hpp"
 #include "platform/App.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/ScratchDir.hpp"
 #include "platform/Script.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/GameScripts.hpp"
-#include "support/ScratchDir.hpp"
 #include "support/ScriptBinary.hpp"
 
 namespace {
@@ -154,7 +154,7 @@ TEST(BoardScript, ABadStepAnywhereStopsTheScriptBeforeItsFirstStep) {
 // A script given no data directory plays in a fresh one of its own, and
 // leaves none behind, whether it ran to its end or stopped at a bad step.
 TEST(BoardScript, ARunWithoutADataDirectoryLeavesNoneBehind) {
-  const gf::test::ScratchDir tmp("gemfall-tmpdir-");
+  const gf::ScratchDir tmp("gemfall-tmpdir-");
   struct TmpDirSet {  // the binary's temporary folder for the test's length
     std::string was;
     bool had = std::getenv("TMPDIR") != nullptr;

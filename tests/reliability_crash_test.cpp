@@ -17,10 +17,10 @@
 #include "board/Levels.hpp"
 #include "platform/Log.hpp"
 #include "platform/Prefs.hpp"
+#include "platform/ScratchDir.hpp"
 #include "play/WinUI.hpp"
 #include "progress/DataLoader.hpp"
 #include "progress/PrefsSerializer.hpp"
-#include "support/ScratchDir.hpp"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +58,6 @@ bool sameRecords(const std::vector<PlayerRef>& a, const std::vector<PlayerRef>& 
   return true;
 }
 
-using TempDir = gf::test::ScratchDir;
 
 // A fresh install that has been started once: the default document stored.
 void installFresh(const std::string& dir) {
@@ -152,7 +151,7 @@ template <class Report>
 }
 
 TEST(ReliabilityCrash, KilledWhileSavingProgressTheNextStartReadsTheStateBeforeOrAfterThatSave) {
-  const TempDir dir("gf-reliability-crash-");
+  const gf::ScratchDir dir("gf-reliability-crash-");
   ASSERT_FALSE(dir.path().empty());
   installFresh(dir.path());
   std::vector<PlayerRef> before = nextStart(dir.path(), "fresh install");
@@ -211,7 +210,7 @@ template <class Report>
 }
 
 TEST(ReliabilityCrash, KilledWhileRecordingAWinTheWinIsStoredWholeOrNotAtAll) {
-  const TempDir dir("gf-reliability-crash-");
+  const gf::ScratchDir dir("gf-reliability-crash-");
   ASSERT_FALSE(dir.path().empty());
   installFresh(dir.path());
   std::mt19937 rng(7031);

@@ -27,12 +27,12 @@
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Recording.hpp"
+#include "platform/ScratchDir.hpp"
 #include "platform/Script.hpp"
 #include "play/Touch.hpp"
 #include "progress/Sound.hpp"
 #include "scenes/GameScenes.hpp"
 #include "scenes/GameScripts.hpp"
-#include "support/ScratchDir.hpp"
 
 namespace {
 
@@ -99,7 +99,7 @@ ReplayRun replayBinary(const std::string& file) {
 // flick), a tap on nothing between them. Returns the live board dump and
 // leaves the recording in `file`.
 Json playRecorded(const std::vector<double>& frameTimes, std::uint64_t seed, const std::string& file) {
-  const gf::test::ScratchDir data("replay_");
+  const gf::ScratchDir data("replay_");
   gf::Prefs::open(data.path());
   gf::Log::setQuiet(true);
   Sound::takeCalls();
@@ -163,7 +163,7 @@ TEST(Replay, AGamePlayedInUnevenFramesReplaysToTheSameBoard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const gf::test::ScratchDir scratch("replay_");
+    const gf::ScratchDir scratch("replay_");
     const std::string file = scratch.path() + "/game.replay";
     const Json live = playRecorded(c.times, c.seed, file);
     ASSERT_EQ(live["scene"], "PlayScene");
@@ -181,7 +181,7 @@ TEST(Replay, AGamePlayedInUnevenFramesReplaysToTheSameBoard) {
 TEST(Replay, ACrashLeavesTheRecordingSoFar) {
   for (int sig : {SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(sig);
-    const gf::test::ScratchDir scratch("replay_");
+    const gf::ScratchDir scratch("replay_");
     const std::string file = scratch.path() + "/crash.replay";
     const pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -15,8 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ScratchDir.hpp"
 #include "platform/Script.hpp"
-#include "support/ScratchDir.hpp"
 
 namespace {
 
@@ -35,8 +35,8 @@ std::string run(const std::string& command, int* status = nullptr) {
 
 // The folder all of this run's data directories are made in, removed when the
 // test program ends.
-const gf::test::ScratchDir& runFolder() {
-  static const gf::test::ScratchDir folder("gemfall_keep_");
+const gf::ScratchDir& runFolder() {
+  static const gf::ScratchDir folder("gemfall_keep_");
   return folder;
 }
 

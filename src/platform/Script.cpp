@@ -24,6 +24,7 @@
 #include "platform/Physics.hpp"
 #include "platform/Prefs.hpp"
 #include "platform/Recording.hpp"
+#include "platform/ScratchDir.hpp"
 #include "platform/Translate.hpp"
 
 namespace gf::script {
@@ -36,30 +37,26 @@ std::map<std::string, Handler>& starts() {
 }
 
 // A run's own data directory when it was given none: made fresh, so no
-// earlier run's progress leaks in, and removed with everything in it when the
-// run ends, so a thousand test runs leave no thousand folders behind.
-class ScratchDir {
+// earlier run's progress leaks in, and removed when the run ends. The store
+// and the log let go of it first, so nothing writes into it once it is gone.
+class RunDataDir {
  public:
-  ScratchDir() = default;
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir() {
-    if (path_.empty()) return;
-    // Nothing may write into it once it is gone.
+  RunDataDir() = default;
+  RunDataDir(const RunDataDir&) = delete;
+  RunDataDir& operator=(const RunDataDir&) = delete;
+  ~RunDataDir() {
+    if (!scratch_) return;
     Prefs::close();
     Log::setFile("");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  }  // scratch_ goes after this body: the folder is removed last
   const std::string& make() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gemfall-script-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) throw Error("cannot make a temporary data directory");
-    path_ = std::move(tmpl);
-    return path_;
+    scratch_.emplace("gemfall-script-");
+    if (scratch_->path().empty()) throw Error("cannot make a temporary data directory");
+    return scratch_->path();
   }
 
  private:
-  std::string path_;
+  std::optional<ScratchDir> scratch_;
 };
 
 long toFrames(const Json& v, const char* what) {
@@ -355,7 +352,7 @@ int runText(const std::string& text, const GameHooks& hooks, std::ostream& out, 
     return 2;
   }
   // Declared before the lock and the engine, so it goes last.
-  ScratchDir scratch;
+  RunDataDir scratch;
   std::string dataDir;
   try {
     dataDir = plan.dataDir ? *plan.dataDir : scratch.make();
@@ -466,7 +463,7 @@ int replay(const std::string& file, const GameHooks& hooks, std::ostream& out, s
     return 2;
   }
   if (hooks.registerScripts) hooks.registerScripts();
-  ScratchDir scratch;
+  RunDataDir scratch;
   std::string dataDir;
   try {
     dataDir = scratch.make();
